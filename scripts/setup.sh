@@ -1,0 +1,43 @@
+# Shared set-up for ./play and ./test: install what the build needs, then configure and build.
+# Sourced, not run; expects GIFTPIN_PRESET to name a CMake preset.
+
+giftpin_packages=(
+    build-essential cmake ninja-build pkg-config
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-dejavu-core xvfb xauth
+)
+
+giftpin_missing_packages() {
+    local pkg
+    for pkg in "${giftpin_packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            printf '%s\n' "$pkg"
+        fi
+    done
+}
+
+giftpin_install() {
+    local missing
+    mapfile -t missing < <(giftpin_missing_packages)
+    [ "${#missing[@]}" -eq 0 ] && return 0
+    echo "giftpin: installing ${missing[*]}" >&2
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "giftpin: need root or sudo to install: ${missing[*]}" >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q || return 1
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+giftpin_build() {
+    local preset=$1
+    if [ ! -f "build/$preset/build.ninja" ]; then
+        cmake --preset "$preset" >&2 || return 1
+    fi
+    cmake --build --preset "$preset" >&2
+}

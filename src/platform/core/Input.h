@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/Math.h"
+
+namespace gp {
+
+/// The primary pointer as the game sees it this frame; fed by device events or the script.
+struct Input {
+    bool pointerDown = false; ///< went down this frame
+    bool pointerHeld = false; ///< is down now
+    bool pointerUp = false;   ///< went up this frame
+    Vec2 pointerScreen;       ///< pixels from the top-left of the game view
+    Vec2 screenSize{540.0f, 960.0f};
+};
+
+} // namespace gp

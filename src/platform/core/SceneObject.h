@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gp {
+
+class Component;
+class Engine;
+
+/// A node of the scene graph: name, tag, physics layer, active flag, parent, ordered children,
+/// components, and a transform (local position, rotation in degrees, scale).
+class SceneObject {
+public:
+    SceneObject(Engine& engine, std::string name);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return m_tag == tag; }
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer);
+
+    bool ActiveSelf() const { return m_activeSelf; }
+    /// It and all its parents are active.
+    bool ActiveInHierarchy() const;
+    /// Activates or deactivates; components get OnCreate/OnEnable or OnDisable inside the call.
+    void SetActive(bool active);
+
+    SceneObject* Parent() const { return m_parent; }
+    size_t ChildCount() const { return m_children.size(); }
+    /// The child at the index; throws when there is none.
+    SceneObject& Child(size_t index) const;
+    /// The direct child with the name, or a path "a/b/c" through children; nullptr if none.
+    SceneObject* FindChild(const std::string& nameOrPath) const;
+    /// Moves this object under a new parent (nullptr: the scene root), keeping its world pose.
+    void SetParent(SceneObject* parent, bool keepWorldPose = true);
+    /// The path from the root, "Canvas/GamePass/Next".
+    std::string Path() const;
+
+    Vec2 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vec2 position);
+    float LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(float degrees);
+    Vec2 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vec2 scale);
+    Vec2 Position() const;
+    void SetPosition(Vec2 world);
+    float Rotation() const;
+    void SetRotation(float worldDegrees);
+    /// The scale of this object in the world (product of the chain of local scales).
+    Vec2 LossyScale() const;
+    /// Turns a point of this object's local space into world space.
+    Vec2 LocalToWorld(Vec2 local) const;
+    Vec2 WorldToLocal(Vec2 world) const;
+    /// Bumped on every change of this object's transform or a parent's; physics reads it.
+    unsigned long long TransformVersion() const;
+
+    /// Adds a component; its OnCreate and OnEnable run now when the object is active.
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component), nullptr);
+        return ref;
+    }
+    /// Attaches a component made elsewhere (the content loader); type may be null.
+    Component& Attach(std::unique_ptr<Component> component, const struct TypeInfo* type);
+    template <class T> T* GetComponent() const {
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                found.push_back(t);
+        return found;
+    }
+    /// First component of the type on this object or below, depth-first; inactive ones too.
+    template <class T> T* GetComponentInChildren() const {
+        if (T* own = GetComponent<T>())
+            return own;
+        for (auto& child : m_children)
+            if (T* t = child->GetComponentInChildren<T>())
+                return t;
+        return nullptr;
+    }
+    Component* GetComponent(const std::string& typeName) const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+
+    /// Marks the object (and its children) for freeing at the end of the frame. Finds skip it
+    /// from now on; handles read as empty once it is freed.
+    void Destroy();
+    bool IsDestroyed() const;
+    /// Keeps this root object when another scene loads.
+    void KeepAcrossLoads();
+    bool KeptAcrossLoads() const { return m_keep; }
+
+    Engine& GetEngine() const { return m_engine; }
+    const Lifetime& GetLifetime() const { return m_lifetime; }
+    Handle<SceneObject> Self() { return Handle<SceneObject>(this); }
+
+private:
+    friend class Engine;
+
+    void SetActiveInHierarchy(bool nowActive);
+    void EnableComponents();
+    void DisableComponents();
+    void TouchTransform();
+    void AdoptChild(std::unique_ptr<SceneObject> child);
+    std::unique_ptr<SceneObject> ReleaseChild(SceneObject& child);
+
+    Engine& m_engine;
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_destroyPending = false;
+    bool m_keep = false;
+    SceneObject* m_parent = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    Vec2 m_localPosition;
+    float m_localRotation = 0.0f;
+    Vec2 m_localScale{1.0f, 1.0f};
+    unsigned long long m_transformVersion = 0;
+    Lifetime m_lifetime;
+};
+
+} // namespace gp
