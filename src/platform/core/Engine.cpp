@@ -185,6 +185,8 @@ void Engine::Tick() {
     m_time.realTime += Time::kFrameSeconds;
     m_time.deltaTime = static_cast<float>(Time::kFrameSeconds * m_time.timeScale);
     m_time.time += Time::kFrameSeconds * m_time.timeScale;
+    for (EngineSystem* system : std::vector<EngineSystem*>(m_systems))
+        system->BeginFrame();
 
     RunStarts();
     m_fixedAccumulator += Time::kFrameSeconds * m_time.timeScale;

@@ -18,7 +18,8 @@ namespace gp {
 class Prefs;
 
 /// The frame loop and the scene it runs. One Tick is one frame of 1/60 s:
-///   1. the clock advances (scaled time by the time scale);
+///   1. the clock advances (scaled time by the time scale); systems begin the frame (the UI
+///      routes the pointer, so a tap on a button never reaches the game);
 ///   2. components added since the last frame run OnStart, in scene order;
 ///   3. fixed physics steps of 0.02 s of scaled time (0 to n), each with its reports;
 ///   4. OnStart for components added by the steps, then OnUpdate for every active component;

@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>> methods;
+    /// Methods that take one scene object or a component of it (a button's argument).
+    std::map<std::string, std::function<void(Component&, SceneObject&)>> objectMethods;
     /// For single registered instances: the live instance, shown in state dumps.
     std::function<Component*()> instance;
 
@@ -78,6 +82,23 @@ public:
     }
     TypeBuilder& Method(const std::string& name, void (T::*method)()) {
         m_info.methods[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        return *this;
+    }
+    /// A method taking an object, or a component found on it: `void CanvasOff(Canvas&)`. Calling
+    /// it with an object that lacks the component throws.
+    template <class A> TypeBuilder& Method(const std::string& name, void (T::*method)(A&)) {
+        m_info.objectMethods[name] = [method, name](Component& c, SceneObject& argument) {
+            if constexpr (std::is_same_v<A, SceneObject>) {
+                (static_cast<T&>(c).*method)(argument);
+            } else {
+                A* component = argument.GetComponent<A>();
+                if (!component)
+                    throw std::invalid_argument("\"" + argument.Path() +
+                                                "\" has no component of the type " + name +
+                                                " takes");
+                (static_cast<T&>(c).*method)(*component);
+            }
+        };
         return *this;
     }
     /// Marks T as a single registered instance whose fields the state dump shows.
