@@ -10,10 +10,12 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace gp {
 
+class Component;
 class SceneObject;
 
 /// What the loader offers a field while it reads one file.
@@ -24,6 +26,11 @@ public:
     virtual void Defer(std::function<void()> fixup) = 0;
     /// The object at a path from the file's root ("Canvas/GamePass"); throws ContentError.
     virtual SceneObject& Resolve(const std::string& path) = 0;
+    /// Told of each path a field refers to, so the loader can check it before any object is
+    /// made: `type` is the referenced type, `fits` whether a component is one (null: an object).
+    virtual void Refer([[maybe_unused]] const std::string& path,
+                       [[maybe_unused]] const std::type_info& type,
+                       [[maybe_unused]] bool (*fits)(const Component&)) {}
 };
 
 /// Assets that fields name by string (sprites, clips, sounds): each asset kind provides a
@@ -252,7 +259,9 @@ inline void gp::FieldCodec<gp::Handle<gp::SceneObject>>::Read(const nlohmann::js
     out = nullptr;
     if (v.is_null())
         return;
-    context.Defer([&out, &context, path = v.get<std::string>()] { out = &context.Resolve(path); });
+    std::string path = v.get<std::string>();
+    context.Refer(path, typeid(SceneObject), nullptr);
+    context.Defer([&out, &context, path = std::move(path)] { out = &context.Resolve(path); });
 }
 
 inline nlohmann::json
@@ -266,7 +275,10 @@ void gp::FieldCodec<gp::Handle<C>, std::enable_if_t<!std::is_same_v<C, gp::Scene
     out = nullptr;
     if (v.is_null())
         return;
-    context.Defer([&out, &context, path = v.get<std::string>()] {
+    std::string path = v.get<std::string>();
+    context.Refer(path, typeid(C),
+                  [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; });
+    context.Defer([&out, &context, path = std::move(path)] {
         SceneObject& object = context.Resolve(path);
         C* component = object.GetComponent<C>();
         if (!component)
