@@ -1,0 +1,334 @@
+#include "platform/content/ContentReader.h"
+
+#include "platform/content/ContentMacros.h"
+#include "platform/content/ReferenceCheck.h"
+#include "platform/core/TypeRegistry.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace gp {
+
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kObjectKeys = {
+    "active",   "children", "components", "fill", "keep",  "layer", "name",
+    "position", "prefab",   "rotation",   "row",  "scale", "set",   "tag"};
+const std::vector<std::string> kFillKeys = {"prefab", "from", "to", "step", "jitter"};
+const std::vector<std::string> kRowKeys = {"prefab", "from", "to", "count"};
+constexpr int kMostLayer = 31;
+
+std::string OneOf(const std::vector<std::string>& names) {
+    std::string text = "one of ";
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i ? ", " : "") + names[i];
+    return text;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Plain values (numbers, vectors, names) read through their codecs never refer to objects.
+class PlainValues : public LoadContext {
+public:
+    void Defer(std::function<void()>) override {
+        throw std::logic_error("a plain content value has no references");
+    }
+    SceneObject& Resolve(const std::string&) override {
+        throw std::logic_error("a plain content value has no references");
+    }
+};
+
+template <class T> T Value(const json& value, const ContentPlace& place) {
+    const std::string expected = FieldCodec<T>::Check(value);
+    if (!expected.empty())
+        FailFound(place, value, expected);
+    T out{};
+    PlainValues plain;
+    FieldCodec<T>::Read(value, out, plain);
+    return out;
+}
+
+std::string AuthoredFields(const TypeInfo& type) {
+    std::vector<std::string> names = {"enabled"};
+    for (const auto& field : type.fields)
+        if (field.read)
+            names.push_back(field.name);
+    return OneOf(names);
+}
+
+FieldValue CheckedField(const TypeInfo& type, const std::string& name, const json& value,
+                        const ContentPlace& component, int scopeUp) {
+    const ContentPlace place = component.WithField(name);
+    const FieldInfo* field = type.FindField(name);
+    if (!field)
+        Fail(place, "unknown field, expected " + AuthoredFields(type));
+    const std::string expected = field->check(value);
+    if (!expected.empty())
+        FailFound(place, value, expected);
+    return FieldValue{field, value, scopeUp};
+}
+
+void SetField(ComponentDesc& component, FieldValue value) {
+    for (auto& existing : component.fields)
+        if (existing.field == value.field) {
+            existing = std::move(value);
+            return;
+        }
+    component.fields.push_back(std::move(value));
+}
+
+std::string Join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+} // namespace
+
+ContentReader::ContentReader(std::string file, PrefabLookup prefabs)
+    : m_file(std::move(file)), m_prefabs(std::move(prefabs)) {}
+
+json ContentReader::Parse(const std::string& text) const {
+    // nlohmann keeps the last of two equal keys; an author who wrote one twice meant one.
+    std::vector<std::set<std::string>> keys;
+    auto callback = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start)
+            keys.emplace_back();
+        else if (event == json::parse_event_t::object_end)
+            keys.pop_back();
+        else if (event == json::parse_event_t::key &&
+                 !keys.back().insert(parsed.get<std::string>()).second)
+            Fail(ContentPlace(m_file), "key " + parsed.dump() + " appears twice in one object");
+        return true;
+    };
+    try {
+        return json::parse(text, callback);
+    } catch (const json::parse_error& e) {
+        const std::string what = e.what();
+        const auto start = what.find("] ");
+        Fail(ContentPlace(m_file), start == std::string::npos ? what : what.substr(start + 2));
+    }
+}
+
+ObjectDesc ContentReader::ReadTemplate(const json& root) const {
+    ObjectDesc desc = ReadObject(root, "", 0, 0);
+    CheckReferences(m_file, {&desc, 1});
+    return desc;
+}
+
+SceneDesc ContentReader::ReadScene(const json& root, std::string name) const {
+    const ContentPlace place(m_file);
+    if (!root.is_object())
+        FailFound(place, root, "a scene {\"objects\": [...]}");
+    for (const auto& [key, value] : root.items())
+        if (key != "objects")
+            Fail(place.WithKey(key), "unknown key, expected \"objects\"");
+    const auto objects = root.find("objects");
+    if (objects == root.end() || !objects->is_array())
+        Fail(place.WithKey("objects"), "missing, expected a list of root objects");
+    SceneDesc scene{std::move(name), {}};
+    for (size_t i = 0; i < objects->size(); ++i)
+        scene.objects.push_back(ReadObject((*objects)[i], "", i, 1));
+    CheckReferences(m_file, scene.objects);
+    return scene;
+}
+
+ObjectDesc ContentReader::ReadObject(const json& json, const std::string& parentPath, size_t index,
+                                     int scopeUp) const {
+    ContentPlace place(m_file, Join(parentPath, "[" + std::to_string(index) + "]"));
+    if (!json.is_object())
+        FailFound(place, json, "an object such as {\"name\": \"Santa\"}");
+    const auto named = json.find("name");
+    std::string name;
+    if (named != json.end()) {
+        name = ReadName(*named, place.WithKey("name"));
+        place.object = Join(parentPath, name);
+    }
+    const auto prefabName = json.find("prefab");
+    const ObjectDesc* prefab =
+        prefabName == json.end() ? nullptr : &LookupPrefab(*prefabName, place.WithKey("prefab"));
+    if (named == json.end()) {
+        if (!prefab)
+            Fail(place.WithKey("name"), "missing, expected the object's name");
+        name = prefab->name;
+        place.object = Join(parentPath, name);
+    }
+    for (const auto& [key, value] : json.items())
+        if (!Contains(kObjectKeys, key))
+            Fail(place.WithKey(key), "unknown key, expected " + OneOf(kObjectKeys));
+
+    ObjectDesc desc = prefab ? *prefab : ObjectDesc{};
+    desc.name = name;
+    ReadProperties(json, place, desc);
+    if (const auto set = json.find("set"); set != json.end()) {
+        if (!prefab)
+            Fail(place.WithKey("set"), "found on an object that uses no prefab, expected it "
+                                       "only next to \"prefab\"");
+        ApplySet(*set, place.WithKey("set"), prefabName->get<std::string>(), scopeUp, desc);
+    }
+    if (const auto components = json.find("components"); components != json.end()) {
+        if (!components->is_array())
+            FailFound(place.WithKey("components"), *components, "a list of components");
+        for (const auto& component : *components)
+            desc.components.push_back(ReadComponent(component, place, scopeUp));
+    }
+    if (const auto fill = json.find("fill"); fill != json.end())
+        ExpandMacro(*fill, place.WithKey("fill"), true, desc);
+    if (const auto row = json.find("row"); row != json.end())
+        ExpandMacro(*row, place.WithKey("row"), false, desc);
+    if (const auto children = json.find("children"); children != json.end()) {
+        if (!children->is_array())
+            FailFound(place.WithKey("children"), *children, "a list of objects");
+        for (size_t i = 0; i < children->size(); ++i)
+            desc.children.push_back(ReadObject((*children)[i], place.object, i, scopeUp + 1));
+    }
+    return desc;
+}
+
+std::string ContentReader::ReadName(const nlohmann::json& value, const ContentPlace& place) const {
+    if (!value.is_string() || value.get<std::string>().empty() || value == "." ||
+        value.get<std::string>().find('/') != std::string::npos)
+        FailFound(place, value, "a name without \"/\"");
+    return value.get<std::string>();
+}
+
+void ContentReader::ReadProperties(const json& json, const ContentPlace& place,
+                                   ObjectDesc& desc) const {
+    auto present = [&](const char* key) { return json.contains(key); };
+    if (present("tag"))
+        desc.tag = Value<std::string>(json["tag"], place.WithKey("tag"));
+    if (present("layer")) {
+        desc.layer = Value<int>(json["layer"], place.WithKey("layer"));
+        if (desc.layer < 0 || desc.layer > kMostLayer)
+            FailFound(place.WithKey("layer"), json["layer"], "a physics layer from 0 to 31");
+    }
+    if (present("active"))
+        desc.active = Value<bool>(json["active"], place.WithKey("active"));
+    if (present("keep"))
+        desc.keep = Value<bool>(json["keep"], place.WithKey("keep"));
+    if (present("position"))
+        desc.position = Value<Vec2>(json["position"], place.WithKey("position"));
+    if (present("rotation"))
+        desc.rotation = Value<float>(json["rotation"], place.WithKey("rotation"));
+    if (present("scale"))
+        desc.scale = Value<Vec2>(json["scale"], place.WithKey("scale"));
+}
+
+ComponentDesc ContentReader::ReadComponent(const json& json, const ContentPlace& place,
+                                           int scopeUp) const {
+    const auto type = json.is_object() ? json.find("type") : json.end();
+    if (!json.is_object() || type == json.end() || !type->is_string())
+        FailFound(place.WithKey("components"), json,
+                  "a component such as {\"type\": \"Camera\", ...fields}");
+    const std::string typeName = type->get<std::string>();
+    const ContentPlace at = place.WithComponent(typeName);
+    const TypeInfo* info = TypeRegistry::Get().Find(typeName);
+    if (!info)
+        Fail(at, "unknown component type");
+    ComponentDesc desc{info, true, {}};
+    for (const auto& [key, value] : json.items()) {
+        if (key == "type")
+            continue;
+        if (key == "enabled")
+            desc.enabled = Value<bool>(value, at.WithField(key));
+        else
+            desc.fields.push_back(CheckedField(*info, key, value, at, scopeUp));
+    }
+    return desc;
+}
+
+void ContentReader::ApplySet(const json& set, const ContentPlace& place, const std::string& prefab,
+                             int scopeUp, ObjectDesc& desc) const {
+    if (!set.is_object())
+        FailFound(place, set, "an object such as {\"Face/SpriteRenderer.sprite\": \"santa\"}");
+    for (const auto& [key, value] : set.items()) {
+        const auto slash = key.rfind('/');
+        const std::string child = slash == std::string::npos ? "" : key.substr(0, slash);
+        const std::string member = key.substr(slash == std::string::npos ? 0 : slash + 1);
+        const auto dot = member.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == member.size())
+            FailFound(place, key,
+                      "\"Child/ComponentType.field\" (\"ComponentType.field\" "
+                      "for the prefab's root)");
+        ObjectDesc* target = child.empty() ? &desc : desc.FindChild(child);
+        if (!target)
+            FailFound(place, key, "a path to an object of prefab \"" + prefab + "\"");
+        const std::string typeName = member.substr(0, dot);
+        const std::string fieldName = member.substr(dot + 1);
+        ComponentDesc* component = target->FindComponent(typeName);
+        const ContentPlace at =
+            ContentPlace(m_file, Join(place.object, child)).WithComponent(typeName);
+        if (!component) {
+            std::vector<std::string> types;
+            for (const auto& c : target->components)
+                types.push_back(c.type->name);
+            FailFound(place, key,
+                      "a component of \"" + at.object + "\" (" +
+                          (types.empty() ? "it has none" : OneOf(types)) + ")");
+        }
+        const int depth =
+            child.empty() ? 0 : static_cast<int>(std::count(child.begin(), child.end(), '/')) + 1;
+        if (fieldName == "enabled")
+            component->enabled = Value<bool>(value, at.WithField(fieldName));
+        else
+            SetField(*component,
+                     CheckedField(*component->type, fieldName, value, at, scopeUp + depth));
+    }
+}
+
+void ContentReader::ExpandMacro(const json& spec, const ContentPlace& place, bool fill,
+                                ObjectDesc& desc) const {
+    const std::vector<std::string>& keys = fill ? kFillKeys : kRowKeys;
+    if (!spec.is_object())
+        FailFound(place, spec, "an object with " + OneOf(keys));
+    for (const auto& [key, value] : spec.items())
+        if (!Contains(keys, key))
+            Fail(place, "unknown macro key \"" + key + "\", expected " + OneOf(keys));
+    for (const auto& key : keys)
+        if (key != "jitter" && !spec.contains(key))
+            Fail(place, "missing macro key \"" + key + "\"");
+    auto at = [&](const std::string& key) { return place.WithKey(place.key + "." + key); };
+    const ObjectDesc& prefab = LookupPrefab(spec["prefab"], at("prefab"));
+    const Vec2 from = Value<Vec2>(spec["from"], at("from"));
+    const Vec2 to = Value<Vec2>(spec["to"], at("to"));
+
+    std::vector<Vec2> points;
+    if (fill) {
+        if (to.x < from.x || to.y < from.y)
+            FailFound(at("to"), spec["to"], "a corner above and right of \"from\"");
+        const float step = Value<float>(spec["step"], at("step"));
+        if (!(step > 0.0f))
+            FailFound(at("step"), spec["step"], "a number above 0");
+        const float jitter =
+            spec.contains("jitter") ? Value<float>(spec["jitter"], at("jitter")) : 0.0f;
+        if (jitter < 0.0f)
+            FailFound(at("jitter"), spec["jitter"], "a number of 0 or more");
+        const size_t count = FillCount(from, to, step);
+        if (count > kMostMacroCopies)
+            FailFound(at("step"), spec["step"],
+                      "a step that makes at most " + std::to_string(kMostMacroCopies) +
+                          " copies (this one makes " + std::to_string(count) + ")");
+        points = FillPoints(from, to, step, jitter);
+    } else {
+        const int count = Value<int>(spec["count"], at("count"));
+        if (count < 1 || static_cast<size_t>(count) > kMostMacroCopies)
+            FailFound(at("count"), spec["count"],
+                      "a count from 1 to " + std::to_string(kMostMacroCopies));
+        points = RowPoints(from, to, count);
+    }
+    for (const Vec2 point : points) {
+        desc.children.push_back(prefab);
+        desc.children.back().position = point;
+    }
+}
+
+const ObjectDesc& ContentReader::LookupPrefab(const json& name, const ContentPlace& place) const {
+    if (!name.is_string() || name.get<std::string>().empty())
+        FailFound(place, name, "the name of a prefab in content/prefabs");
+    return m_prefabs(name.get<std::string>(), place);
+}
+
+} // namespace gp

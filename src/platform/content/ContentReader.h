@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/content/ContentPlace.h"
+#include "platform/content/ObjectDesc.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+namespace gp {
+
+/// Finds a prefab for the file being read; throws ContentError at `user` when it is missing or
+/// uses itself.
+using PrefabLookup =
+    std::function<const ObjectDesc&(const std::string& name, const ContentPlace& user)>;
+
+/// Reads one content file into checked object trees. Every key, component type, field value,
+/// prefab use, macro and reference is checked here, before any object is made; the first fault
+/// throws one ContentError naming the file, object, component and field.
+class ContentReader {
+public:
+    /// `file` is the file as messages show it ("content/levels/level3.json").
+    ContentReader(std::string file, PrefabLookup prefabs);
+
+    /// The JSON of a file's text; malformed JSON or a key given twice in one object throws.
+    nlohmann::json Parse(const std::string& text) const;
+    /// A level template or prefab: one root object; reference paths start at that root.
+    ObjectDesc ReadTemplate(const nlohmann::json& root) const;
+    /// A scene, {"objects": [...]}; reference paths start with a root object's name.
+    SceneDesc ReadScene(const nlohmann::json& root, std::string name) const;
+
+private:
+    ObjectDesc ReadObject(const nlohmann::json& json, const std::string& parentPath, size_t index,
+                          int scopeUp) const;
+    std::string ReadName(const nlohmann::json& value, const ContentPlace& place) const;
+    void ReadProperties(const nlohmann::json& json, const ContentPlace& place,
+                        ObjectDesc& desc) const;
+    ComponentDesc ReadComponent(const nlohmann::json& json, const ContentPlace& place,
+                                int scopeUp) const;
+    void ApplySet(const nlohmann::json& set, const ContentPlace& place, const std::string& prefab,
+                  int scopeUp, ObjectDesc& desc) const;
+    void ExpandMacro(const nlohmann::json& spec, const ContentPlace& place, bool fill,
+                     ObjectDesc& desc) const;
+    const ObjectDesc& LookupPrefab(const nlohmann::json& name, const ContentPlace& place) const;
+
+    std::string m_file;
+    PrefabLookup m_prefabs;
+};
+
+} // namespace gp
