@@ -1,0 +1,98 @@
+#include "app/Game.h"
+
+#include "app/ScriptRunner.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Trace.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace gp {
+
+namespace {
+
+const std::filesystem::path kContentRoot = GIFTPIN_CONTENT_DIR;
+// The game starts on the splash scene; while a scene is not authored yet, on the next one.
+const char* const kSceneOrder[] = {"Splash", "Home", "GamePlay"};
+constexpr double kHeadlessSecondsWithoutScript = 10.0;
+
+} // namespace
+
+struct Game::Parts {
+    explicit Parts(const Options& options)
+        : engine(options.seed),
+          prefs(options.prefsDir.empty() ? Prefs::DefaultDirectory() : options.prefsDir),
+          content(kContentRoot) {}
+
+    Engine engine;
+    Prefs prefs;
+    ContentLibrary content;
+    SoundLibrary sounds;
+    std::unique_ptr<AudioDevice> audio;
+};
+
+Game::Game(Options options) : m_options(std::move(options)) {
+    Log::SetVerbose(m_options.verbose);
+    if (!m_options.trace.empty()) {
+        std::string error;
+        if (!Trace::Open(m_options.trace, error))
+            throw std::runtime_error(error);
+    }
+    m_parts = std::make_unique<Parts>(m_options);
+    Parts& p = *m_parts;
+    p.engine.SetPrefs(&p.prefs);
+    ContentLibrary::SetActive(&p.content);
+    InstallSceneFactory(p.engine, p.content);
+    p.sounds.LoadFolder(kContentRoot / "sounds");
+    p.audio = AudioDevice::Open(m_options.headless || !m_options.screenshot.empty());
+    Audio::Install(p.audio.get(), &p.sounds);
+    p.engine.AddSystem(*p.audio);
+}
+
+Game::~Game() {
+    if (m_parts) {
+        m_parts->engine.RemoveSystem(*m_parts->audio);
+        ContentLibrary::SetActive(nullptr);
+    }
+    Audio::Install(nullptr, nullptr);
+    Trace::Close();
+}
+
+std::string Game::FirstScene() const {
+    if (!m_options.scene.empty())
+        return m_options.scene;
+    for (const char* scene : kSceneOrder)
+        if (std::filesystem::exists(kContentRoot / "scenes" / (std::string(scene) + ".json")))
+            return scene;
+    throw std::runtime_error(
+        "no scene to start: content/scenes holds none of Splash, Home, GamePlay");
+}
+
+int Game::Run() {
+    Parts& p = *m_parts;
+    ScriptRunner runner(p.engine, p.prefs);
+    Script script;
+    if (!m_options.script.empty())
+        script = LoadScript(m_options.script);
+    runner.ApplyLeadingPrefs(script);
+    p.engine.LoadSceneNow(FirstScene());
+    return RunHeadless(runner, script);
+}
+
+int Game::RunHeadless(ScriptRunner& runner, const Script& script) {
+    Parts& p = *m_parts;
+    if (m_options.script.empty())
+        p.engine.RunFrames(static_cast<int>(kHeadlessSecondsWithoutScript * 60.0));
+    else
+        runner.Run(script);
+    if (!p.engine.QuitRequested())
+        p.engine.Quit();
+    return 0;
+}
+
+} // namespace gp

@@ -1,0 +1,99 @@
+#include "app/ScriptRunner.h"
+
+#include "app/StateDump.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Trace.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace gp {
+
+namespace {
+[[noreturn]] void Fail(const ScriptCommand& command, const std::string& what) {
+    throw std::runtime_error("script line " + std::to_string(command.line) + ": " + what);
+}
+} // namespace
+
+void ScriptRunner::ApplyLeadingPrefs(const Script& script) {
+    for (const ScriptCommand& pref : script.leadingPrefs)
+        m_prefs.SetInt(pref.name, pref.value);
+    m_prefs.Flush();
+}
+
+void ScriptRunner::Run(const Script& script) {
+    for (const ScriptCommand& command : script.commands) {
+        if (m_engine.QuitRequested())
+            return;
+        Execute(command);
+    }
+}
+
+void ScriptRunner::Execute(const ScriptCommand& command) {
+    using K = ScriptCommand::Kind;
+    switch (command.kind) {
+    case K::Wait:
+        m_engine.RunFrames(static_cast<int>(std::llround(command.seconds * 60.0)));
+        break;
+    case K::Frames:
+        m_engine.RunFrames(static_cast<int>(command.frames));
+        break;
+    case K::Tap: {
+        const Camera* camera = Camera::Main(m_engine);
+        if (!camera)
+            Fail(command, "tap needs a camera tagged \"MainCamera\" in the scene");
+        TapAtScreen(camera->WorldToScreenPoint(command.point));
+        break;
+    }
+    case K::TapScreen:
+        TapAtScreen(command.point);
+        break;
+    case K::Press:
+        Press(command);
+        break;
+    case K::Type:
+        Type(command);
+        break;
+    case K::State:
+        Trace::Emit("state", StateOf(m_engine));
+        break;
+    case K::Pref:
+        m_prefs.SetInt(command.name, command.value);
+        break;
+    case K::Quit:
+        m_engine.Quit();
+        break;
+    }
+}
+
+void ScriptRunner::TapAtScreen(Vec2 screen) {
+    Input& input = m_engine.GetInput();
+    input.pointerScreen = screen;
+    input.pointerDown = true;
+    input.pointerHeld = true;
+    m_engine.Tick();
+    input.pointerHeld = false;
+    input.pointerUp = true;
+}
+
+void ScriptRunner::Press(const ScriptCommand& command) {
+    SceneObject* object = m_engine.Find(command.name);
+    Button* button = object ? object->GetComponent<Button>() : nullptr;
+    if (!button)
+        Fail(command, "no active control named \"" + command.name + "\"");
+    button->Click();
+}
+
+void ScriptRunner::Type(const ScriptCommand& command) {
+    SceneObject* object = m_engine.Find(command.name);
+    InputField* field = object ? object->GetComponent<InputField>() : nullptr;
+    if (!field)
+        Fail(command, "no active input field named \"" + command.name + "\"");
+    field->SetText(command.text);
+}
+
+} // namespace gp
