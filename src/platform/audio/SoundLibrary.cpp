@@ -4,7 +4,11 @@
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <numeric>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace gp {
@@ -26,16 +30,44 @@ std::vector<std::filesystem::path> RecipeFiles(const std::filesystem::path& fold
     return files;
 }
 
+/// Rendering is most of the start-up time and each recipe renders on its own, so they render
+/// side by side, longest first so that no worker is left with a tune at the end.
+std::vector<AudioClip> RenderAll(const std::vector<SoundRecipe>& recipes) {
+    std::vector<std::size_t> order(recipes.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return recipes[a].Seconds() > recipes[b].Seconds();
+    });
+    std::vector<AudioClip> clips(recipes.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t at = next++; at < order.size(); at = next++)
+            clips[order[at]] = Synth::Render(recipes[order[at]]);
+    };
+    const std::size_t workers =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, recipes.size() + 1) - 1;
+    std::vector<std::future<void>> helpers;
+    for (std::size_t i = 0; i < workers; ++i)
+        helpers.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void>& helper : helpers)
+        helper.get();
+    return clips;
+}
+
 } // namespace
 
 void SoundLibrary::LoadFolder(const std::filesystem::path& folder) {
+    std::vector<SoundRecipe> recipes;
     for (const std::filesystem::path& file : RecipeFiles(folder)) {
-        const SoundRecipe recipe = SoundRecipe::Load(file);
-        if (m_clips.contains(recipe.name))
-            throw SoundRecipeError(file.string() + ": a sound named \"" + recipe.name +
+        recipes.push_back(SoundRecipe::Load(file));
+        if (m_clips.contains(recipes.back().name))
+            throw SoundRecipeError(file.string() + ": a sound named \"" + recipes.back().name +
                                    "\" is already loaded");
-        m_clips.emplace(recipe.name, Synth::Render(recipe));
     }
+    std::vector<AudioClip> clips = RenderAll(recipes);
+    for (AudioClip& clip : clips)
+        m_clips.emplace(clip.name, std::move(clip));
 }
 
 const AudioClip* SoundLibrary::Find(const std::string& name) const {

@@ -102,59 +102,27 @@ private:
     std::size_t m_left;
 };
 
-/// The level of an envelope sample by sample; negative once the voice has died away.
-class EnvelopeState {
-public:
-    EnvelopeState(const Envelope& envelope, std::size_t held)
-        : m_attack(ToSamples(envelope.attack)), m_held(held),
-          m_sustain(static_cast<float>(envelope.sustain)),
-          m_decayStep(PerSample(kDecayFloor, ToSamples(envelope.decay))),
-          m_releaseStep(PerSample(kReleaseFloor, ToSamples(envelope.release))) {}
-
-    float Next(std::size_t i) {
-        if (i < m_held)
-            return Held(i);
-        m_level = i == m_held ? m_level : m_level * m_releaseStep;
-        return m_level < kSilent ? -1.0f : m_level;
-    }
-
-private:
-    float Held(std::size_t i) {
-        if (i < m_attack) {
-            m_level = static_cast<float>(i + 1) / static_cast<float>(m_attack);
-            return m_level;
-        }
-        m_level = m_sustain + (1.0f - m_sustain) * m_toSustain;
-        m_toSustain *= m_decayStep;
-        return m_level < kSilent ? -1.0f : m_level;
-    }
-
-    std::size_t m_attack;
-    std::size_t m_held;
-    float m_sustain;
-    float m_decayStep;
-    float m_releaseStep;
-    float m_toSustain = 1.0f;
-    float m_level = 0.0f;
-};
-
 /// A two-pole low-pass and a one-pole high-pass whose cut-offs may sweep.
 class Filters {
 public:
     Filters(const VoiceDef& voice, std::size_t sweep)
         : m_lowPass(voice.lowPass, voice.lowPassEnd, sweep),
           m_highPass(voice.highPass, voice.highPassEnd, sweep), m_useLow(voice.lowPass > 0.0),
-          m_useHigh(voice.highPass > 0.0) {}
+          m_useHigh(voice.highPass > 0.0), m_low(Coefficient(voice.lowPass)),
+          m_high(Coefficient(voice.highPass)) {}
 
     float Apply(float x) {
         if (m_useLow) {
-            const float a = Coefficient(m_lowPass.Next());
-            m_low1 += a * (x - m_low1);
-            m_low2 += a * (m_low1 - m_low2);
+            if (m_lowPass.Moving())
+                m_low = Coefficient(m_lowPass.Next());
+            m_low1 += m_low * (x - m_low1);
+            m_low2 += m_low * (m_low1 - m_low2);
             x = m_low2;
         }
         if (m_useHigh) {
-            m_highState += Coefficient(m_highPass.Next()) * (x - m_highState);
+            if (m_highPass.Moving())
+                m_high = Coefficient(m_highPass.Next());
+            m_highState += m_high * (x - m_highState);
             x -= m_highState;
         }
         return x;
@@ -170,81 +138,152 @@ private:
     Sweep m_highPass;
     bool m_useLow;
     bool m_useHigh;
+    float m_low;
+    float m_high;
     float m_low1 = 0.0f;
     float m_low2 = 0.0f;
     float m_highState = 0.0f;
 };
 
-/// The oscillator of one voice: phase in [0, 1), advanced by frequency / rate.
-class Oscillator {
-public:
-    Oscillator(Waveform wave, NoiseSource& noise)
-        : m_wave(wave), m_noise(noise), m_held(noise.Next()) {}
+/// One cycle of a waveform at `phase` in [0, 1), for a phase step of `step` a sample.
+template <Waveform kWave> float Wave(float phase, float step) {
+    if constexpr (kWave == Waveform::Sine)
+        return Sine(phase);
+    if constexpr (kWave == Waveform::Square) {
+        const float half = phase < 0.5f ? phase + 0.5f : phase - 0.5f;
+        return (phase < 0.5f ? 1.0f : -1.0f) + PolyBlep(phase, step) - PolyBlep(half, step);
+    }
+    if constexpr (kWave == Waveform::Triangle)
+        return 1.0f - 4.0f * std::abs(phase - 0.5f);
+    if constexpr (kWave == Waveform::Saw)
+        return 2.0f * phase - 1.0f - PolyBlep(phase, step);
+    return 0.0f;
+}
 
-    float Next(double frequency) {
-        const auto step = static_cast<float>(frequency / kRate);
-        const float phase = m_phase;
-        m_phase += step;
-        const bool wrapped = m_phase >= 1.0f;
-        if (wrapped)
-            m_phase -= 1.0f;
-        switch (m_wave) {
-        case Waveform::Sine:
-            return Sine(phase);
-        case Waveform::Square:
-            return (phase < 0.5f ? 1.0f : -1.0f) + PolyBlep(phase, step) -
-                   PolyBlep(std::fmod(phase + 0.5f, 1.0f), step);
-        case Waveform::Triangle:
-            return 1.0f - 4.0f * std::abs(phase - 0.5f);
-        case Waveform::Saw:
-            return 2.0f * phase - 1.0f - PolyBlep(phase, step);
-        case Waveform::Noise:
-            // Without a pitch the noise is white; with one, each value is held for a cycle.
-            if (frequency <= 0.0 || wrapped)
-                m_held = m_noise.Next();
-            return m_held;
+/// A voice's sound before its envelope: the oscillator with its sweep, vibrato and filters.
+template <Waveform kWave> class Tone {
+public:
+    Tone(const VoiceDef& voice, double pitch, std::size_t sweep, NoiseSource& noise)
+        : m_step(pitch * voice.ratio / kRate, voice.frequencyEnd * voice.ratio / kRate, sweep),
+          m_filters(voice, sweep), m_noise(noise), m_held(noise.Next()), m_white(pitch <= 0.0),
+          m_vibrato(voice.vibratoRate > 0.0 && voice.vibratoDepth > 0.0),
+          m_vibratoStep(static_cast<float>(voice.vibratoRate / kRate * kVibratoBlock)),
+          m_vibratoDepth(static_cast<float>(std::pow(2.0, voice.vibratoDepth / 12.0) - 1.0)),
+          m_cycle(static_cast<float>(m_step.Next())) {}
+
+    float Next() {
+        if (m_step.Moving())
+            m_cycle = static_cast<float>(m_step.Next());
+        if (m_vibrato && m_vibratoCountdown-- == 0) {
+            // Vibrato is slow, so its bend is worked out once a block, not every sample.
+            m_vibratoCountdown = kVibratoBlock - 1;
+            m_bend = 1.0f + m_vibratoDepth * Sine(m_vibratoPhase);
+            m_vibratoPhase += m_vibratoStep;
+            if (m_vibratoPhase >= 1.0f)
+                m_vibratoPhase -= 1.0f;
         }
-        return 0.0f;
+        const float step = m_cycle * m_bend;
+        float value;
+        if constexpr (kWave == Waveform::Noise) {
+            // Without a pitch the noise is white; with one, each value is held for a cycle.
+            if (m_white || m_phase + step >= 1.0f)
+                m_held = m_noise.Next();
+            value = m_held;
+        } else {
+            value = Wave<kWave>(m_phase, step);
+        }
+        m_phase += step;
+        if (m_phase >= 1.0f)
+            m_phase -= 1.0f;
+        return m_filters.Apply(value);
     }
 
 private:
-    Waveform m_wave;
+    static constexpr int kVibratoBlock = 32;
+
+    Sweep m_step;
+    Filters m_filters;
     NoiseSource& m_noise;
     float m_held;
+    bool m_white;
+    bool m_vibrato;
+    float m_vibratoStep;
+    float m_vibratoDepth;
+    float m_cycle;
+    float m_bend = 1.0f;
     float m_phase = 0.0f;
+    float m_vibratoPhase = 0.0f;
+    int m_vibratoCountdown = 0;
 };
 
-/// One voice held for `heldSeconds` at `pitch` Hz (0: white noise), until its release ends.
-std::vector<float> RenderVoice(const VoiceDef& voice, double pitch, double heldSeconds,
-                               NoiseSource& noise) {
-    const std::size_t held = ToSamples(heldSeconds);
-    std::vector<float> out(held + ToSamples(voice.envelope.release));
+/// Shapes the tone by the envelope into `out`: a linear attack, then an exponential decay to
+/// the sustain level until `held` samples, then an exponential release. Returns how many samples
+/// sound before the voice has died away.
+template <class Source>
+std::size_t Shape(const Envelope& envelope, std::size_t held, float gain, Source& tone,
+                  std::vector<float>& out) {
+    const std::size_t attack = ToSamples(envelope.attack);
+    const float perAttackSample = attack == 0 ? 0.0f : 1.0f / static_cast<float>(attack);
+    std::size_t i = 0;
+    float level = 0.0f;
+    for (; i < std::min(attack, held); ++i) {
+        level = static_cast<float>(i + 1) * perAttackSample;
+        out[i] = tone.Next() * level * gain;
+    }
+    const auto sustain = static_cast<float>(envelope.sustain);
+    const float decayStep = PerSample(kDecayFloor, ToSamples(envelope.decay));
+    float toSustain = 1.0f;
+    for (; i < held; ++i) {
+        level = sustain + (1.0f - sustain) * toSustain;
+        toSustain *= decayStep;
+        if (level < kSilent)
+            return i;
+        out[i] = tone.Next() * level * gain;
+    }
+    const float releaseStep = PerSample(kReleaseFloor, ToSamples(envelope.release));
+    for (; i < out.size(); ++i) {
+        if (level < kSilent)
+            return i;
+        out[i] = tone.Next() * level * gain;
+        level *= releaseStep;
+    }
+    return out.size();
+}
+
+template <Waveform kWave>
+std::size_t RenderTone(const VoiceDef& voice, double pitch, std::size_t held, NoiseSource& noise,
+                       std::vector<float>& out) {
     const std::size_t sweep =
         voice.sweepSeconds > 0.0 ? ToSamples(voice.sweepSeconds) : std::max<std::size_t>(held, 1);
-    EnvelopeState envelope(voice.envelope, held);
-    Sweep frequency(pitch * voice.ratio, voice.frequencyEnd * voice.ratio, sweep);
-    Filters filters(voice, sweep);
-    Oscillator oscillator(voice.wave, noise);
-    const bool vibrato = voice.vibratoRate > 0.0 && voice.vibratoDepth > 0.0;
-    const auto vibratoStep = static_cast<float>(voice.vibratoRate / kRate);
-    const double vibratoDepth = std::pow(2.0, voice.vibratoDepth / 12.0) - 1.0;
-    float vibratoPhase = 0.0f;
-    const auto gain = static_cast<float>(voice.gain);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float level = envelope.Next(i);
-        if (level < 0.0f) {
-            out.resize(i);
-            break;
-        }
-        double hz = frequency.Next();
-        if (vibrato) {
-            hz *= 1.0 + vibratoDepth * Sine(vibratoPhase);
-            vibratoPhase += vibratoStep;
-            vibratoPhase -= std::floor(vibratoPhase);
-        }
-        out[i] = filters.Apply(oscillator.Next(hz)) * level * gain;
+    Tone<kWave> tone(voice, pitch, sweep, noise);
+    return Shape(voice.envelope, held, static_cast<float>(voice.gain), tone, out);
+}
+
+/// One voice held for `heldSeconds` at `pitch` Hz (0: white noise), until its release ends.
+/// `out` is reused from voice to voice: fresh large buffers cost more than the synthesis.
+void RenderVoice(const VoiceDef& voice, double pitch, double heldSeconds, NoiseSource& noise,
+                 std::vector<float>& out) {
+    const std::size_t held = ToSamples(heldSeconds);
+    out.resize(held + ToSamples(voice.envelope.release));
+    std::size_t sounding = 0;
+    switch (voice.wave) {
+    case Waveform::Sine:
+        sounding = RenderTone<Waveform::Sine>(voice, pitch, held, noise, out);
+        break;
+    case Waveform::Square:
+        sounding = RenderTone<Waveform::Square>(voice, pitch, held, noise, out);
+        break;
+    case Waveform::Triangle:
+        sounding = RenderTone<Waveform::Triangle>(voice, pitch, held, noise, out);
+        break;
+    case Waveform::Saw:
+        sounding = RenderTone<Waveform::Saw>(voice, pitch, held, noise, out);
+        break;
+    case Waveform::Noise:
+        sounding = RenderTone<Waveform::Noise>(voice, pitch, held, noise, out);
+        break;
     }
-    return out;
+    out.resize(sounding);
 }
 
 void MixAt(std::vector<float>& mix, const std::vector<float>& sound, std::size_t start,
@@ -257,11 +296,16 @@ void MixAt(std::vector<float>& mix, const std::vector<float>& sound, std::size_t
 /// Mixes a sound into a loop, folding what runs past the end back onto the start.
 void MixWrapped(std::vector<float>& mix, const std::vector<float>& sound, std::size_t start,
                 float gain) {
+    std::size_t done = 0;
     std::size_t at = start % mix.size();
-    for (const float value : sound) {
-        mix[at] += value * gain;
-        if (++at == mix.size())
-            at = 0;
+    while (done < sound.size()) {
+        const std::size_t count = std::min(sound.size() - done, mix.size() - at);
+        float* target = mix.data() + at;
+        const float* source = sound.data() + done;
+        for (std::size_t i = 0; i < count; ++i)
+            target[i] += source[i] * gain;
+        done += count;
+        at = 0;
     }
 }
 
@@ -271,22 +315,23 @@ double MidiToHz(int pitch) {
 
 std::vector<float> RenderEffect(const SoundRecipe& recipe, NoiseSource& noise) {
     std::vector<float> mix(ToSamples(recipe.Seconds()));
-    for (const VoiceDef& voice : recipe.voices)
-        MixAt(mix, RenderVoice(voice, voice.frequency, voice.length, noise), ToSamples(voice.start),
-              1.0f);
+    std::vector<float> sound;
+    for (const VoiceDef& voice : recipe.voices) {
+        RenderVoice(voice, voice.frequency, voice.length, noise, sound);
+        MixAt(mix, sound, ToSamples(voice.start), 1.0f);
+    }
     return mix;
 }
 
 /// Renders one note of an instrument: every voice at its own pitch or the note's.
 std::vector<float> RenderNote(const Instrument& instrument, int pitch, double heldSeconds,
-                              NoiseSource& noise) {
+                              NoiseSource& noise, std::vector<float>& sound) {
     std::vector<float> note;
     for (const VoiceDef& voice : instrument.voices) {
         const double hz = voice.frequency > 0.0 ? voice.frequency
                           : pitch >= 0          ? MidiToHz(pitch)
                                                 : 0.0;
-        const std::vector<float> sound =
-            RenderVoice(voice, hz, voice.length > 0.0 ? voice.length : heldSeconds, noise);
+        RenderVoice(voice, hz, voice.length > 0.0 ? voice.length : heldSeconds, noise, sound);
         const std::size_t start = ToSamples(voice.start);
         note.resize(std::max(note.size(), start + sound.size()));
         MixAt(note, sound, start, 1.0f);
@@ -299,6 +344,7 @@ std::vector<float> RenderTune(const SoundRecipe& recipe, NoiseSource& noise) {
     const double secondsPerBeat = 60.0 / recipe.tempo;
     // Tunes repeat the same notes often; each distinct note is rendered once.
     std::map<std::tuple<int, int, std::size_t>, std::vector<float>> notes;
+    std::vector<float> sound;
     for (const Track& track : recipe.tracks) {
         const Instrument& instrument =
             recipe.instruments[static_cast<std::size_t>(track.instrument)];
@@ -314,7 +360,8 @@ std::vector<float> RenderTune(const SoundRecipe& recipe, NoiseSource& noise) {
                 auto found = notes.find(key);
                 if (found == notes.end())
                     found =
-                        notes.emplace(key, RenderNote(instrument, note.pitch, held, noise)).first;
+                        notes.emplace(key, RenderNote(instrument, note.pitch, held, noise, sound))
+                            .first;
                 MixWrapped(mix, found->second, ToSamples(start), static_cast<float>(track.gain));
             }
     }
@@ -329,10 +376,10 @@ AudioClip ToClip(const std::string& name, const std::vector<float>& mix, double 
     clip.samples.resize(mix.size() * Synth::kChannels);
     const auto scale = static_cast<float>(gain) * 32767.0f;
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        const auto value =
-            static_cast<int16_t>(std::lrint(std::clamp(mix[i] * scale, -32767.0f, 32767.0f)));
-        clip.samples[2 * i] = value;
-        clip.samples[2 * i + 1] = value;
+        const float value = std::clamp(mix[i] * scale, -32767.0f, 32767.0f);
+        const auto rounded = static_cast<int16_t>(value + (value < 0.0f ? -0.5f : 0.5f));
+        clip.samples[2 * i] = rounded;
+        clip.samples[2 * i + 1] = rounded;
     }
     return clip;
 }
