@@ -22,7 +22,8 @@ bool ParseSeed(const std::string& text, unsigned long long& out) {
 
 std::string Usage() {
     return "usage: giftpin [--headless] [--scene NAME] [--script FILE] [--trace FILE] [--seed N]\n"
-           "               [--prefs DIR] [--screenshot FILE [--after SECONDS]] [--verbose]\n";
+           "               [--prefs DIR] [--content DIR] [--screenshot FILE [--after SECONDS]]\n"
+           "               [--verbose]\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -46,8 +47,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             options.scene = *v;
         } else if (arg == "--script" || arg == "--trace" || arg == "--prefs" ||
-                   arg == "--screenshot") {
-            const std::string* v = value(arg == "--prefs" ? "a folder" : "a file");
+                   arg == "--content" || arg == "--screenshot") {
+            const bool folder = arg == "--prefs" || arg == "--content";
+            const std::string* v = value(folder ? "a folder" : "a file");
             if (!v)
                 return std::nullopt;
             if (arg == "--script")
@@ -56,6 +58,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 options.trace = *v;
             else if (arg == "--prefs")
                 options.prefsDir = *v;
+            else if (arg == "--content")
+                options.contentDir = *v;
             else
                 options.screenshot = *v;
         } else if (arg == "--seed") {

@@ -15,6 +15,7 @@ struct Options {
     std::filesystem::path script;
     std::filesystem::path trace;
     std::filesystem::path prefsDir;   ///< empty: the user's data folder
+    std::filesystem::path contentDir; ///< empty: the game's own content folder
     std::filesystem::path screenshot; ///< render offscreen, write a PNG, exit
     double screenshotAfter = 0.0;     ///< seconds of play before the screenshot
     unsigned long long seed = 1;

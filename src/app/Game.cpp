@@ -16,7 +16,6 @@ namespace gp {
 
 namespace {
 
-const std::filesystem::path kContentRoot = GIFTPIN_CONTENT_DIR;
 // The game starts on the splash scene; while a scene is not authored yet, on the next one.
 const char* const kSceneOrder[] = {"Splash", "Home", "GamePlay"};
 constexpr double kHeadlessSecondsWithoutScript = 10.0;
@@ -24,10 +23,12 @@ constexpr double kHeadlessSecondsWithoutScript = 10.0;
 } // namespace
 
 struct Game::Parts {
+    std::filesystem::path contentRoot; // first: the library below reads it
     explicit Parts(const Options& options)
-        : engine(options.seed),
+        : contentRoot(options.contentDir.empty() ? GIFTPIN_CONTENT_DIR : options.contentDir),
+          engine(options.seed),
           prefs(options.prefsDir.empty() ? Prefs::DefaultDirectory() : options.prefsDir),
-          content(kContentRoot) {}
+          content(contentRoot) {}
 
     Engine engine;
     Prefs prefs;
@@ -48,7 +49,11 @@ Game::Game(Options options) : m_options(std::move(options)) {
     p.engine.SetPrefs(&p.prefs);
     ContentLibrary::SetActive(&p.content);
     InstallSceneFactory(p.engine, p.content);
-    p.sounds.LoadFolder(kContentRoot / "sounds");
+    // A fixture content folder without sounds of its own plays the game's.
+    const std::filesystem::path sounds = p.contentRoot / "sounds";
+    p.sounds.LoadFolder(std::filesystem::exists(sounds)
+                            ? sounds
+                            : std::filesystem::path(GIFTPIN_CONTENT_DIR) / "sounds");
     p.audio = AudioDevice::Open(m_options.headless || !m_options.screenshot.empty());
     Audio::Install(p.audio.get(), &p.sounds);
     p.engine.AddSystem(*p.audio);
@@ -67,7 +72,8 @@ std::string Game::FirstScene() const {
     if (!m_options.scene.empty())
         return m_options.scene;
     for (const char* scene : kSceneOrder)
-        if (std::filesystem::exists(kContentRoot / "scenes" / (std::string(scene) + ".json")))
+        if (std::filesystem::exists(m_parts->contentRoot / "scenes" /
+                                    (std::string(scene) + ".json")))
             return scene;
     throw std::runtime_error(
         "no scene to start: content/scenes holds none of Splash, Home, GamePlay");
