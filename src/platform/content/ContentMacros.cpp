@@ -16,16 +16,20 @@ double RowGap(float step) {
     return step * std::sqrt(3.0) / 2.0;
 }
 
-size_t Steps(double length, double step) {
-    return length < 0.0 ? 0 : static_cast<size_t>(std::floor(length / step + kEdgeSlack)) + 1;
+// How many points fit along the length, as a double: a slip of a step can ask for more points
+// than a size_t holds.
+double Steps(double length, double step) {
+    return length < 0.0 ? 0.0 : std::floor(length / step + kEdgeSlack) + 1.0;
 }
 
 } // namespace
 
-size_t FillCount(Vec2 from, Vec2 to, float step) {
-    const size_t rows = Steps(to.y - from.y, RowGap(step));
-    size_t count = 0;
-    for (size_t row = 0; row < rows; ++row)
+double FillCount(Vec2 from, Vec2 to, float step) {
+    const double rows = Steps(to.y - from.y, RowGap(step));
+    if (!(rows <= static_cast<double>(kMostMacroCopies)))
+        return rows;
+    double count = 0.0;
+    for (size_t row = 0; static_cast<double>(row) < rows; ++row)
         count += Steps(to.x - from.x - (row % 2 ? step / 2.0 : 0.0), step);
     return count;
 }
@@ -33,11 +37,11 @@ size_t FillCount(Vec2 from, Vec2 to, float step) {
 std::vector<Vec2> FillPoints(Vec2 from, Vec2 to, float step, float jitter) {
     Random random(kJitterSeed);
     std::vector<Vec2> points;
-    const size_t rows = Steps(to.y - from.y, RowGap(step));
+    const auto rows = static_cast<size_t>(Steps(to.y - from.y, RowGap(step)));
     for (size_t row = 0; row < rows; ++row) {
         const double shift = row % 2 ? step / 2.0 : 0.0;
         const double y = from.y + static_cast<double>(row) * RowGap(step);
-        const size_t columns = Steps(to.x - from.x - shift, step);
+        const auto columns = static_cast<size_t>(Steps(to.x - from.x - shift, step));
         for (size_t column = 0; column < columns; ++column) {
             const double x = from.x + shift + static_cast<double>(column) * step;
             const float dx = jitter > 0.0f ? random.Range(-jitter, jitter) : 0.0f;

@@ -306,11 +306,10 @@ void ContentReader::ExpandMacro(const json& spec, const ContentPlace& place, boo
             spec.contains("jitter") ? Value<float>(spec["jitter"], at("jitter")) : 0.0f;
         if (jitter < 0.0f)
             FailFound(at("jitter"), spec["jitter"], "a number of 0 or more");
-        const size_t count = FillCount(from, to, step);
-        if (count > kMostMacroCopies)
+        if (!(FillCount(from, to, step) <= static_cast<double>(kMostMacroCopies)))
             FailFound(at("step"), spec["step"],
                       "a step that makes at most " + std::to_string(kMostMacroCopies) +
-                          " copies (this one makes " + std::to_string(count) + ")");
+                          " copies over the rectangle");
         points = FillPoints(from, to, step, jitter);
     } else {
         const int count = Value<int>(spec["count"], at("count"));
