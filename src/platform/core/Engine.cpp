@@ -175,6 +175,13 @@ void Engine::AddSystem(EngineSystem& system) {
     m_systems.push_back(&system);
 }
 
+EngineSystem& Engine::AdoptSystem(std::unique_ptr<EngineSystem> system) {
+    EngineSystem& ref = *system;
+    m_ownedSystems.push_back(std::move(system));
+    AddSystem(ref);
+    return ref;
+}
+
 void Engine::RemoveSystem(EngineSystem& system) {
     m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), &system), m_systems.end());
 }

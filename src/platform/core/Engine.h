@@ -67,6 +67,15 @@ public:
 
     void AddSystem(EngineSystem& system);
     void RemoveSystem(EngineSystem& system);
+    /// Adds a system that the engine owns; it is freed after the scene's objects.
+    EngineSystem& AdoptSystem(std::unique_ptr<EngineSystem> system);
+    /// The first added system of type T, or nullptr.
+    template <class T> T* FindSystem() const {
+        for (EngineSystem* system : m_systems)
+            if (auto* found = dynamic_cast<T*>(system))
+                return found;
+        return nullptr;
+    }
 
     /// Runs one frame.
     void Tick();
@@ -117,6 +126,7 @@ private:
     unsigned long long m_invokeSequence = 0;
     std::vector<Handle<SceneObject>> m_pendingDestroys;
     std::vector<EngineSystem*> m_systems;
+    std::vector<std::unique_ptr<EngineSystem>> m_ownedSystems;
     std::function<void(Engine&, const std::string&)> m_sceneFactory;
     std::string m_sceneName;
     std::string m_requestedScene;
