@@ -1,0 +1,319 @@
+#include "platform/physics/ContactReports.h"
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace gp {
+
+namespace {
+constexpr uint32_t kNoSlot = UINT32_MAX;
+
+Vec2 ToVec2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+
+const char* ContactCallName(int call) {
+    static const char* const names[] = {"OnContactBegin", "OnContactPersist", "OnContactEnd"};
+    return names[call];
+}
+} // namespace
+
+size_t ContactReports::ContactIndex::Home(const b2Contact* contact) const {
+    // Contacts come from a block allocator: mix the address so neighbours spread out.
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(contact));
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_entries.size() - 1);
+}
+
+void ContactReports::ContactIndex::Grow() {
+    std::vector<Entry> old = std::move(m_entries);
+    m_entries.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
+    m_count = 0;
+    for (const Entry& entry : old)
+        if (entry.key)
+            Insert(entry.key, entry.slot);
+}
+
+void ContactReports::ContactIndex::Insert(const b2Contact* contact, uint32_t slot) {
+    if ((m_count + 1) * 2 > m_entries.size())
+        Grow();
+    size_t i = Home(contact);
+    while (m_entries[i].key)
+        i = (i + 1) & (m_entries.size() - 1);
+    m_entries[i] = {contact, slot};
+    ++m_count;
+}
+
+uint32_t ContactReports::ContactIndex::Take(const b2Contact* contact) {
+    if (m_entries.empty())
+        return kNoSlot;
+    const size_t mask = m_entries.size() - 1;
+    size_t i = Home(contact);
+    while (m_entries[i].key != contact) {
+        if (!m_entries[i].key)
+            return kNoSlot;
+        i = (i + 1) & mask;
+    }
+    const uint32_t slot = m_entries[i].slot;
+    // Shift later entries of the run back so that every lookup still finds its key.
+    size_t hole = i;
+    for (size_t j = (i + 1) & mask; m_entries[j].key; j = (j + 1) & mask) {
+        const size_t home = Home(m_entries[j].key);
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            m_entries[hole] = m_entries[j];
+            hole = j;
+        }
+    }
+    m_entries[hole] = Entry{};
+    --m_count;
+    return slot;
+}
+
+ContactReports::ContactReports(PhysicsWorld& world) : m_world(world) {}
+
+bool ContactReports::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    const Collider2D* a = m_world.ColliderOf(fixtureA);
+    const Collider2D* b = m_world.ColliderOf(fixtureB);
+    return a && b && m_world.LayersCollide(a->m_layer, b->m_layer) && !a->Ignores(*b);
+}
+
+uint32_t ContactReports::AllocatePair() {
+    if (m_freePairs.empty()) {
+        m_pairs.emplace_back();
+        return static_cast<uint32_t>(m_pairs.size() - 1);
+    }
+    const uint32_t slot = m_freePairs.back();
+    m_freePairs.pop_back();
+    return slot;
+}
+
+void ContactReports::FreePair(uint32_t slot) {
+    Pair& pair = m_pairs[slot];
+    pair.alive = false;
+    pair.contact = nullptr;
+    pair.endedInStep = false;
+    ++pair.serial;
+    m_freePairs.push_back(slot);
+}
+
+void ContactReports::RefreshPoints(Pair& pair) {
+    b2WorldManifold manifold;
+    pair.contact->GetWorldManifold(&manifold);
+    const int count = pair.contact->GetManifold()->pointCount;
+    pair.pointCount = static_cast<uint8_t>(count);
+    pair.normal = manifold.normal;
+    for (int i = 0; i < count; ++i)
+        pair.points[i] = manifold.points[i];
+}
+
+void ContactReports::BeginContact(b2Contact* contact) {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    const uint32_t slot = AllocatePair();
+    Pair& pair = m_pairs[slot];
+    pair.contact = contact;
+    pair.bodyA = a->GetBody();
+    pair.bodyB = b->GetBody();
+    pair.colliderA = a->GetUserData().pointer;
+    pair.colliderB = b->GetUserData().pointer;
+    pair.beginStep = m_step;
+    pair.alive = true;
+    pair.trigger = a->IsSensor() || b->IsSensor();
+    pair.endedInStep = false;
+    pair.reported = 0;
+    pair.pointCount = 0;
+    if (!pair.trigger)
+        RefreshPoints(pair);
+    m_index.Insert(contact, slot);
+    m_begins.push_back({slot, pair.serial});
+}
+
+void ContactReports::EndContact(b2Contact* contact) {
+    const uint32_t slot = m_index.Take(contact);
+    if (slot == kNoSlot)
+        return;
+    Pair& pair = m_pairs[slot];
+    pair.alive = false;
+    pair.contact = nullptr;
+    pair.relativeVelocity = pair.bodyB->GetLinearVelocity() - pair.bodyA->GetLinearVelocity();
+    if (m_silence > 0) {
+        FreePair(slot);
+    } else if (m_inStep) {
+        pair.endedInStep = true;
+        m_stepEnds.push_back({slot, pair.serial});
+    } else {
+        m_immediateEnds.push_back({slot, pair.serial});
+    }
+}
+
+void ContactReports::BeginStep() {
+    ++m_step;
+    m_inStep = true;
+}
+
+bool ContactReports::Current(Event event, Call call) const {
+    const Pair& pair = m_pairs[event.slot];
+    if (pair.serial != event.serial)
+        return false;
+    switch (call) {
+    case Call::Begin:
+        return pair.alive || pair.endedInStep;
+    case Call::Persist:
+        return pair.alive;
+    case Call::End:
+        return true;
+    }
+    return false;
+}
+
+void ContactReports::DispatchStep() {
+    m_contactPersists.clear();
+    m_triggerPersists.clear();
+    for (uint32_t slot = 0; slot < m_pairs.size(); ++slot) {
+        const Pair& pair = m_pairs[slot];
+        if (!pair.alive || pair.beginStep == m_step ||
+            !(pair.bodyA->IsAwake() || pair.bodyB->IsAwake()))
+            continue;
+        (pair.trigger ? m_triggerPersists : m_contactPersists).push_back({slot, pair.serial});
+    }
+    // The lists are only added to inside a step, so indices stay valid while components run.
+    for (size_t i = 0; i < m_begins.size(); ++i)
+        if (!m_pairs[m_begins[i].slot].trigger)
+            ReportContact(m_begins[i], Call::Begin);
+    for (size_t i = 0; i < m_contactPersists.size(); ++i)
+        ReportContact(m_contactPersists[i], Call::Persist);
+    for (size_t i = 0; i < m_stepEnds.size(); ++i)
+        if (!m_pairs[m_stepEnds[i].slot].trigger)
+            ReportContact(m_stepEnds[i], Call::End);
+    for (size_t i = 0; i < m_begins.size(); ++i)
+        if (m_pairs[m_begins[i].slot].trigger)
+            ReportTrigger(m_begins[i], Call::Begin);
+    for (size_t i = 0; i < m_triggerPersists.size(); ++i)
+        ReportTrigger(m_triggerPersists[i], Call::Persist);
+    for (const Event& event : m_stepEnds)
+        if (m_pairs[event.slot].serial == event.serial)
+            FreePair(event.slot);
+    m_begins.clear();
+    m_stepEnds.clear();
+}
+
+void ContactReports::DeliverImmediateEnds() {
+    // Reports can remove more colliders; their ends join this queue and go out in order.
+    ++m_immediateDepth;
+    while (m_immediateCursor < m_immediateEnds.size()) {
+        const Event event = m_immediateEnds[m_immediateCursor++];
+        if (!m_pairs[event.slot].trigger)
+            ReportContact(event, Call::End);
+        if (m_pairs[event.slot].serial == event.serial)
+            FreePair(event.slot);
+    }
+    if (--m_immediateDepth == 0) {
+        m_immediateEnds.clear();
+        m_immediateCursor = 0;
+    }
+}
+
+void ContactReports::ReportContact(Event event, Call call) {
+    if (!Current(event, call))
+        return;
+    Pair& pair = m_pairs[event.slot];
+    Collider2D* a = m_world.ColliderOf(pair.colliderA);
+    Collider2D* b = m_world.ColliderOf(pair.colliderB);
+    if (!a || !b)
+        return;
+    if (pair.alive)
+        RefreshPoints(pair);
+    const b2Vec2 relative = pair.alive
+                                ? pair.bodyB->GetLinearVelocity() - pair.bodyA->GetLinearVelocity()
+                                : pair.relativeVelocity;
+    const uint8_t reported = pair.reported;
+    if (call == Call::Begin)
+        pair.reported |= 1;
+    if (call != Call::End || (reported & 1))
+        DeliverContact(*a, *b, pair, -1.0f, relative, call);
+    // The first side's components may have ended the pair; the second side then hears no more.
+    if (!Current(event, call))
+        return;
+    Pair& after = m_pairs[event.slot];
+    if (call == Call::Begin)
+        after.reported |= 2;
+    if (call != Call::End || (reported & 2))
+        DeliverContact(*b, *a, after, 1.0f, -relative, call);
+}
+
+void ContactReports::ReportTrigger(Event event, Call call) {
+    if (!Current(event, call))
+        return;
+    Collider2D* a = m_world.ColliderOf(m_pairs[event.slot].colliderA);
+    Collider2D* b = m_world.ColliderOf(m_pairs[event.slot].colliderB);
+    if (!a || !b)
+        return;
+    DeliverTrigger(*a, *b, call);
+    if (Current(event, call))
+        DeliverTrigger(*b, *a, call);
+}
+
+template <class F>
+void ContactReports::DeliverToObjects(Collider2D& own, const char* what, F&& call) {
+    SceneObject& object = own.Object();
+    DeliverToObject(object, what, call);
+    Rigidbody2D* body = own.AttachedRigidbody();
+    if (body && &body->Object() != &object)
+        DeliverToObject(body->Object(), what, call);
+}
+
+template <class F>
+void ContactReports::DeliverToObject(SceneObject& object, const char* what, F& call) {
+    // Components added by a report wait for the next one; indexing survives the vector growing.
+    const auto& components = object.Components();
+    const size_t count = components.size();
+    Engine& engine = object.GetEngine();
+    for (size_t i = 0; i < count; ++i) {
+        Component& component = *components[i];
+        if (component.IsActiveAndEnabled())
+            engine.Guard(component, what, [&] { call(component); });
+    }
+}
+
+void ContactReports::DeliverContact(Collider2D& own, Collider2D& other, const Pair& pair,
+                                    float sign, b2Vec2 relativeVelocity, Call call) {
+    if (m_pointDepth == m_pointBuffers.size())
+        m_pointBuffers.emplace_back();
+    std::vector<ContactPoint2D> points = std::move(m_pointBuffers[m_pointDepth++]);
+    points.clear();
+    const Vec2 normal = ToVec2(pair.normal) * sign;
+    for (int i = 0; i < pair.pointCount; ++i)
+        points.push_back({ToVec2(pair.points[i]), normal});
+    SceneObject& otherObject = other.Object();
+    Collision2D collision{&other,
+                          &own,
+                          otherObject,
+                          otherObject,
+                          other.AttachedRigidbody(),
+                          ToVec2(relativeVelocity),
+                          std::move(points)};
+    DeliverToObjects(own, ContactCallName(static_cast<int>(call)), [&](Component& c) {
+        switch (call) {
+        case Call::Begin:
+            c.OnContactBegin(collision);
+            break;
+        case Call::Persist:
+            c.OnContactPersist(collision);
+            break;
+        case Call::End:
+            c.OnContactEnd(collision);
+            break;
+        }
+    });
+    m_pointBuffers[--m_pointDepth] = std::move(collision.contacts);
+}
+
+void ContactReports::DeliverTrigger(Collider2D& own, Collider2D& other, Call call) {
+    if (call == Call::Begin)
+        DeliverToObjects(own, "OnTriggerBegin", [&](Component& c) { c.OnTriggerBegin(other); });
+    else
+        DeliverToObjects(own, "OnTriggerPersist", [&](Component& c) { c.OnTriggerPersist(other); });
+}
+
+} // namespace gp

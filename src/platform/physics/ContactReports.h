@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/physics/Collision2D.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace gp {
+
+class Collider2D;
+class Component;
+class PhysicsWorld;
+class SceneObject;
+
+/// Box2D's listener and filter for one world. Inside a step it only records: pairs that
+/// begin touching, pairs that stop. After the step it reports them to the components, in a
+/// fixed order. Ends that happen outside a step (a body or fixture removed) are reported when
+/// the world asks, right after the call that caused them.
+class ContactReports final : public b2ContactListener, public b2ContactFilter {
+public:
+    explicit ContactReports(PhysicsWorld& world);
+
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+    /// Brackets b2World::Step: ends recorded in between wait for DispatchStep.
+    void BeginStep();
+    void EndStep() { m_inStep = false; }
+    /// Reports the last step: contact begin, persist, end; then trigger begin, persist.
+    void DispatchStep();
+    /// Reports the ends recorded outside a step, in the order they happened.
+    void DeliverImmediateEnds();
+    /// While silenced (teardown), ends are forgotten without reports.
+    void Silence(bool silent) { m_silence += silent ? 1 : -1; }
+
+private:
+    enum class Call { Begin, Persist, End };
+
+    /// One touching pair of fixtures, from its BeginContact to its EndContact.
+    struct Pair {
+        b2Contact* contact = nullptr; // null once ended
+        b2Body* bodyA = nullptr;
+        b2Body* bodyB = nullptr;
+        uint64_t colliderA = 0;
+        uint64_t colliderB = 0;
+        uint32_t serial = 0; // changes whenever the slot is freed
+        uint32_t beginStep = 0;
+        bool alive = false;
+        bool trigger = false;
+        bool endedInStep = false;
+        uint8_t reported = 0; // sides (1: A, 2: B) that have had their begin report
+        uint8_t pointCount = 0;
+        b2Vec2 normal{0.0f, 0.0f}; // from A towards B
+        b2Vec2 points[b2_maxManifoldPoints];
+        b2Vec2 relativeVelocity{0.0f, 0.0f}; // B's velocity minus A's, kept when the pair ends
+    };
+    struct Event {
+        uint32_t slot;
+        uint32_t serial;
+    };
+
+    /// Maps a live b2Contact to its pair slot: open addressing, no allocation once grown.
+    class ContactIndex {
+    public:
+        void Insert(const b2Contact* contact, uint32_t slot);
+        /// Removes the contact and returns its slot, or UINT32_MAX when it is not there.
+        uint32_t Take(const b2Contact* contact);
+
+    private:
+        struct Entry {
+            const b2Contact* key = nullptr;
+            uint32_t slot = 0;
+        };
+        size_t Home(const b2Contact* contact) const;
+        void Grow();
+        std::vector<Entry> m_entries;
+        size_t m_count = 0;
+    };
+
+    uint32_t AllocatePair();
+    void FreePair(uint32_t slot);
+    void RefreshPoints(Pair& pair);
+    void ReportContact(Event event, Call call);
+    void ReportTrigger(Event event, Call call);
+    /// Whether the event's pair may still be reported for `call`.
+    bool Current(Event event, Call call) const;
+    void DeliverContact(Collider2D& own, Collider2D& other, const Pair& pair, float sign,
+                        b2Vec2 relativeVelocity, Call call);
+    void DeliverTrigger(Collider2D& own, Collider2D& other, Call call);
+    /// Runs the call on every active component of the collider's object and, when the body
+    /// lives on another object, of the body's object.
+    template <class F> void DeliverToObjects(Collider2D& own, const char* what, F&& call);
+    template <class F> void DeliverToObject(SceneObject& object, const char* what, F& call);
+
+    PhysicsWorld& m_world;
+    std::vector<Pair> m_pairs;
+    std::vector<uint32_t> m_freePairs;
+    ContactIndex m_index;
+    std::vector<Event> m_begins;
+    std::vector<Event> m_stepEnds;
+    std::vector<Event> m_immediateEnds;
+    size_t m_immediateCursor = 0;
+    int m_immediateDepth = 0;
+    std::vector<Event> m_contactPersists;
+    std::vector<Event> m_triggerPersists;
+    std::vector<std::vector<ContactPoint2D>> m_pointBuffers; // one per nesting depth
+    size_t m_pointDepth = 0;
+    uint32_t m_step = 0;
+    bool m_inStep = false;
+    int m_silence = 0;
+};
+
+} // namespace gp
