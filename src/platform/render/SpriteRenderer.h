@@ -1,23 +1,28 @@
 #pragma once
 
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/SortingLayer.h"
+#include "platform/render/WorldRenderer.h"
 
 #include <string>
 
 namespace gp {
 
 /// Draws one sprite (an SVG of content/sprites) centred on its object, `size` world units
-/// across before the object's scale; a negative scale flips it. Drawn in sorting-layer order,
-/// then by sorting order, then in scene order.
-class SpriteRenderer : public Component {
+/// across before the object's scale, turned with the object. A negative scale flips it, as does
+/// flipX. Authored fields: sprite, size, color, sortingLayer, sortingOrder, flipX.
+class SpriteRenderer : public WorldRenderer {
 public:
-    std::string sprite;            ///< file stem in content/sprites ("santa")
-    Vec2 size{1.0f, 1.0f};         ///< world units at scale 1
-    Color color;                   ///< tint and alpha
-    std::string sortingLayer = "Default";
+    std::string sprite;    ///< file stem in content/sprites ("santa"); empty draws nothing
+    Vec2 size{1.0f, 1.0f}; ///< world units at scale 1
+    Color color;           ///< tint and alpha
+    SortingLayer sortingLayer;
     int sortingOrder = 0;
     bool flipX = false;
+
+    int DrawLayer() const override { return sortingLayer.Index(); }
+    int DrawOrder() const override { return sortingOrder; }
+    void Draw(const RenderContext& context) const override;
 };
 
 } // namespace gp

@@ -1,0 +1,217 @@
+#include "platform/render/LiquidPainter.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LiquidBlob.h"
+#include "platform/render/LiquidKind.h"
+#include "platform/render/RenderContext.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace gp {
+
+namespace {
+constexpr int kPad = 2;             // transparent texels around the body, for linear filtering
+constexpr float kRimRadii = 0.3f;   // width of the bright rim, in blob radii
+constexpr float kShineRadii = 0.6f; // depth of the shine under the top surface, in blob radii
+constexpr float kShine = 0.8f;      // how strongly the shine shows
+constexpr float kGlowStart = 0.12f; // fraction of the threshold where a glow starts
+constexpr float kFlowPeriod = 1.6f; // world units between blotches of the inner pattern
+constexpr float kFlowDepth = 0.6f;  // how much of the deep colour the pattern mixes in
+constexpr float kVeinWidth = 0.12f; // how thin the hot veins are
+constexpr float kTwoPi = 6.2831853f;
+
+/// Three plane waves crossing at odd angles: an uneven pattern of blotches and veins, slowly
+/// moving. Each is sin(a·x + b·y + phase), split into terms of x and of y so a texel costs a
+/// few multiplications.
+struct Wave {
+    float x, y, speed;
+};
+constexpr std::array<Wave, 3> kWaves = {{{1.0f, 0.45f, 1.0f}, {-0.55f, 1.0f, -0.8f},
+                                         {1.2f, -1.35f, 1.3f}}};
+
+constexpr size_t kWaveTerms = 2 * kWaves.size();
+
+/// The sum of the waves over three, from the x terms (sin, cos per wave) and the y terms.
+float Pattern(const float* x, const float* y) {
+    float sum = 0.0f;
+    for (size_t k = 0; k < kWaves.size(); ++k)
+        sum += x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
+    return sum / static_cast<float>(kWaves.size());
+}
+
+float Smooth(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+Uint32 Pack(const Color& c, float alpha) {
+    return static_cast<Uint32>(ToByte(alpha)) << 24 | static_cast<Uint32>(ToByte(c.r)) << 16 |
+           static_cast<Uint32>(ToByte(c.g)) << 8 | ToByte(c.b);
+}
+} // namespace
+
+LiquidPainter::~LiquidPainter() {
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+}
+
+bool LiquidPainter::Prepare(const RenderContext& context, int width, int height) {
+    if (m_texture && m_renderer == context.sdl && m_width == width && m_height == height)
+        return true;
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    m_renderer = context.sdl;
+    m_width = width;
+    m_height = height;
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  width, height);
+    if (!m_texture)
+        return false;
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+    m_field.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+    m_waveX.resize(static_cast<size_t>(width) * kWaveTerms);
+    m_waveY.resize(static_cast<size_t>(height) * kWaveTerms);
+    return true;
+}
+
+void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
+                         const std::vector<const LiquidBlob*>& blobs) {
+    // At most one texel per logical pixel: a finer output gets the texture scaled up.
+    const float texels = std::min(1.0f, 1.0f / context.scale);
+    const int width = static_cast<int>(std::ceil(static_cast<float>(context.viewport.w) * texels));
+    const int height = static_cast<int>(std::ceil(static_cast<float>(context.viewport.h) * texels));
+    if (width <= 0 || height <= 0 || !Prepare(context, width, height))
+        return;
+    const float unit = context.PixelsPerUnit() * texels;
+
+    m_blobs.clear();
+    float left = static_cast<float>(width), top = static_cast<float>(height), right = 0, bottom = 0;
+    float radiusSum = 0.0f;
+    for (const LiquidBlob* blob : blobs) {
+        const SceneObject& object = blob->Object();
+        const float radius = blob->radius * std::abs(object.LossyScale().x) * unit;
+        if (!(radius > 0.25f))
+            continue;
+        const SDL_FPoint p = context.WorldToPixel(object.Position());
+        const Blob b{p.x * texels, p.y * texels, radius};
+        const float reach = radius * kind.reach;
+        left = std::min(left, b.x - reach);
+        right = std::max(right, b.x + reach);
+        top = std::min(top, b.y - reach);
+        bottom = std::max(bottom, b.y + reach);
+        radiusSum += radius;
+        m_blobs.push_back(b);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - kPad);
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - kPad);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(right)) + kPad);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(bottom)) + kPad);
+    if (m_blobs.empty() || x0 >= x1 || y0 >= y1)
+        return;
+
+    // Each blob adds (1 - d²/R²)² inside its reach R; an isolated blob's surface, where the
+    // field equals the threshold, lies at exactly its radius.
+    for (const Blob& b : m_blobs) {
+        const float reach = b.radius * kind.reach;
+        const float inverse = 1.0f / (reach * reach);
+        const int bx0 = std::max(x0, static_cast<int>(std::ceil(b.x - reach)));
+        const int bx1 = std::min(x1, static_cast<int>(std::floor(b.x + reach)) + 1);
+        const int by0 = std::max(y0, static_cast<int>(std::ceil(b.y - reach)));
+        const int by1 = std::min(y1, static_cast<int>(std::floor(b.y + reach)) + 1);
+        for (int y = by0; y < by1; ++y) {
+            const float dy = static_cast<float>(y) + 0.5f - b.y;
+            float* row = &m_field[static_cast<size_t>(y) * static_cast<size_t>(width)];
+            for (int x = bx0; x < bx1; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - b.x;
+                const float t = 1.0f - (dx * dx + dy * dy) * inverse;
+                if (t > 0.0f)
+                    row[x] += t * t;
+            }
+        }
+    }
+
+    const float radius = radiusSum / static_cast<float>(m_blobs.size());
+    const float inner = 1.0f - 1.0f / (kind.reach * kind.reach);
+    const float threshold = inner * inner;
+    // The field's slope at an isolated blob's surface, per texel: turns field into distance.
+    const float slope = 4.0f * inner / (kind.reach * kind.reach * radius);
+    const float soft = 0.75f * slope;
+    const float rim = std::max(1.5f, kRimRadii * radius);
+    const int shine = std::max(2, static_cast<int>(std::lround(kShineRadii * radius)));
+    const bool glows = kind.glow.a > 0.0f;
+    const float lowest = glows ? threshold * kGlowStart : threshold - soft;
+    const float wave = kTwoPi / (kFlowPeriod * unit);
+    const float phase = static_cast<float>(context.time) * kind.flow;
+    for (int x = x0; x < x1; ++x)
+        for (size_t k = 0; k < kWaves.size(); ++k) {
+            const float a = static_cast<float>(x) * kWaves[k].x * wave + phase * kWaves[k].speed;
+            m_waveX[static_cast<size_t>(x) * kWaveTerms + 2 * k] = std::sin(a);
+            m_waveX[static_cast<size_t>(x) * kWaveTerms + 2 * k + 1] = std::cos(a);
+        }
+    for (int y = y0; y < y1; ++y)
+        for (size_t k = 0; k < kWaves.size(); ++k) {
+            const float a = static_cast<float>(y) * kWaves[k].y * wave;
+            m_waveY[static_cast<size_t>(y) * kWaveTerms + 2 * k] = std::sin(a);
+            m_waveY[static_cast<size_t>(y) * kWaveTerms + 2 * k + 1] = std::cos(a);
+        }
+
+    const SDL_Rect bounds{x0, y0, x1 - x0, y1 - y0};
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, &bounds, &locked, &pitch) != 0)
+        return;
+    // Bottom-up, clearing each row once it is shaded: the shine reads rows above, still intact.
+    for (int y = y1 - 1; y >= y0; --y) {
+        float* row = &m_field[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        const float* above =
+            y - shine >= y0 ? &m_field[static_cast<size_t>(y - shine) * static_cast<size_t>(width)]
+                            : nullptr;
+        const float* waveY = &m_waveY[static_cast<size_t>(y) * kWaveTerms];
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) +
+                                              static_cast<ptrdiff_t>(y - y0) * pitch) -
+                    x0;
+        for (int x = x0; x < x1; ++x) {
+            const float f = row[x];
+            row[x] = 0.0f;
+            if (f < lowest) {
+                out[x] = 0;
+                continue;
+            }
+            const float cover = Smooth(threshold - soft, threshold + soft, f);
+            if (cover <= 0.0f) {
+                out[x] = Pack(kind.glow, kind.glow.a * Smooth(lowest, threshold, f));
+                continue;
+            }
+            const float flow = Pattern(&m_waveX[static_cast<size_t>(x) * kWaveTerms], waveY);
+            Color c = Mix(kind.body, kind.deep, kFlowDepth * Smooth(-0.1f, 0.6f, flow));
+            c = Mix(c, kind.rim, kind.veins * (1.0f - Smooth(0.0f, kVeinWidth, std::abs(flow))));
+            const float over = above ? above[x] : 0.0f;
+            c = Mix(c, kind.highlight,
+                    kShine * (1.0f - Smooth(threshold - soft, threshold + soft, over)));
+            c = Mix(c, kind.rim, 1.0f - Smooth(0.0f, rim, (f - threshold) / slope));
+            if (glows)
+                out[x] = Pack(Mix(kind.glow, c, cover), kind.glow.a + (c.a - kind.glow.a) * cover);
+            else
+                out[x] = Pack(c, c.a * cover);
+        }
+    }
+    SDL_UnlockTexture(m_texture);
+
+    // The outermost texels stay out of the drawn rectangle, so filtering never reads past it.
+    const SDL_Rect source{x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2};
+    const SDL_FRect target{
+        static_cast<float>(source.x) / texels, static_cast<float>(source.y) / texels,
+        static_cast<float>(source.w) / texels, static_cast<float>(source.h) / texels};
+    SDL_RenderCopyF(context.sdl, m_texture, &source, &target);
+}
+
+} // namespace gp

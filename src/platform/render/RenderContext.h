@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/render/SpriteTextures.h"
+#include "platform/render/TextTextures.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace gp {
+
+class Camera;
+class Engine;
+
+/// What one Draw hands to everything it draws: the SDL renderer with its viewport set to the
+/// game view, the caches, and the mapping from world and logical view units to output pixels.
+/// Internal to the platform layer.
+struct RenderContext {
+    SDL_Renderer* sdl = nullptr;
+    SpriteTextures* sprites = nullptr;
+    TextTextures* texts = nullptr;
+    const Engine* engine = nullptr;
+    const Camera* camera = nullptr; ///< null: no world is drawn
+    Vec2 viewSize;                  ///< the logical game view (Input::screenSize)
+    SDL_Rect viewport{};            ///< the game view in output pixels, letterbox removed
+    float scale = 1.0f;             ///< output pixels per logical pixel
+    double time = 0.0;              ///< game seconds, for moving surfaces
+
+    /// The output pixel (relative to the viewport) that shows a world point.
+    SDL_FPoint WorldToPixel(Vec2 world) const;
+    /// Output pixels per world unit.
+    float PixelsPerUnit() const;
+    /// Draws a sprite into a box of output pixels (relative to the viewport), turned by
+    /// `degrees` clockwise on screen about its centre and tinted.
+    void DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
+                    SDL_RendererFlip flip, Color tint) const;
+};
+
+/// 0..1 to 0..255, rounded.
+Uint8 ToByte(float channel);
+
+} // namespace gp

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace gp {
+
+/// Where sprites come from: "name" is content/sprites/name.svg (or name.png). The file's bytes
+/// are read once and kept; renderers rasterise them at the sizes they draw.
+class SpriteLibrary {
+public:
+    /// One sprite file as read from disk.
+    struct Source {
+        std::string bytes;
+        bool svg = false;
+        /// Width over height from the SVG's viewBox (or size); 0 when the file does not say.
+        float aspect = 0.0f;
+    };
+
+    /// Reads sprites from another folder from now on (tests, tools); forgets what was read.
+    static void SetDirectory(std::filesystem::path directory);
+    static const std::filesystem::path& Directory();
+    /// The sprite's file, read on first use; nullptr when there is no such sprite.
+    static const Source* Find(const std::string& name);
+    /// Width over height written in an SVG's root element (viewBox, else width and height).
+    static float SvgAspect(const std::string& svg);
+};
+
+} // namespace gp

@@ -1,0 +1,97 @@
+#include "platform/render/TextTextures.h"
+
+#include "platform/core/Log.h"
+
+namespace gp {
+
+namespace {
+int WrapAlign(TextAlign align) {
+    switch (align) {
+    case TextAlign::Left:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlign::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextAlign::Center:
+        break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+} // namespace
+
+TextTextures::~TextTextures() {
+    for (auto& [key, entry] : m_entries)
+        SDL_DestroyTexture(entry.texture.texture);
+    for (auto& [pixels, font] : m_fonts)
+        TTF_CloseFont(font);
+    if (!m_fonts.empty())
+        TTF_Quit();
+}
+
+TTF_Font* TextTextures::Font(int pixels) {
+    auto found = m_fonts.find(pixels);
+    if (found != m_fonts.end())
+        return found->second;
+    if (m_fontFailed)
+        return nullptr;
+    // TTF_Init counts its callers; the destructor's TTF_Quit balances the first font.
+    if (m_fonts.empty() && TTF_Init() != 0) {
+        m_fontFailed = true;
+        Log::Error(std::string("text cannot be drawn: ") + TTF_GetError());
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(kFontPath, pixels);
+    if (!font) {
+        m_fontFailed = true;
+        Log::Error(
+            std::string("text cannot be drawn: the font ") + kFontPath +
+            " does not open (install the Debian package fonts-dejavu-core): " + TTF_GetError());
+        if (m_fonts.empty())
+            TTF_Quit();
+        return nullptr;
+    }
+    m_fonts.emplace(pixels, font);
+    return font;
+}
+
+TextTextures::Texture TextTextures::Get(const std::string& text, int pixels, int wrapWidth,
+                                        TextAlign align) {
+    if (text.empty() || pixels <= 0)
+        return {};
+    Key key{text, pixels, wrapWidth, align};
+    auto found = m_entries.find(key);
+    if (found != m_entries.end()) {
+        found->second.used = true;
+        return found->second.texture;
+    }
+    TTF_Font* font = Font(pixels);
+    if (!font)
+        return {};
+    TTF_SetFontWrappedAlign(font, WrapAlign(align));
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    if (!surface)
+        return {};
+    Texture texture{SDL_CreateTextureFromSurface(m_renderer, surface), surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!texture.texture)
+        return {};
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.texture, SDL_ScaleModeLinear);
+    m_entries.emplace(std::move(key), Entry{texture, true});
+    return texture;
+}
+
+void TextTextures::EndFrame() {
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            SDL_DestroyTexture(it->second.texture.texture);
+            it = m_entries.erase(it);
+        }
+    }
+}
+
+} // namespace gp

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/render/TextAlign.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace gp {
+
+/// Text rendered by SDL_ttf as white textures (tinted when drawn) at the output's pixel size,
+/// so labels stay crisp at any window size. A texture not used for a whole frame is dropped.
+/// Internal to the platform layer.
+class TextTextures {
+public:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+
+    /// The bold DejaVu face from the Debian package fonts-dejavu-core.
+    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    explicit TextTextures(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    TextTextures(const TextTextures&) = delete;
+    TextTextures& operator=(const TextTextures&) = delete;
+    ~TextTextures();
+
+    /// The text at `pixels` high, wrapped at `wrapWidth` pixels (0: no wrapping).
+    Texture Get(const std::string& text, int pixels, int wrapWidth, TextAlign align);
+    /// Drops the textures that were not asked for since the last call.
+    void EndFrame();
+
+private:
+    struct Entry {
+        Texture texture;
+        bool used = true;
+    };
+    using Key = std::tuple<std::string, int, int, TextAlign>;
+
+    TTF_Font* Font(int pixels);
+
+    SDL_Renderer* m_renderer;
+    std::map<int, TTF_Font*> m_fonts;
+    std::map<Key, Entry> m_entries;
+    bool m_fontFailed = false;
+};
+
+} // namespace gp

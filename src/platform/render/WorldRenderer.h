@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace gp {
+
+struct RenderContext;
+
+/// A component the renderer draws in the world: sprites, trails and tile maps. Drawn when
+/// active and enabled, back to front by sorting layer, then sorting order, then scene order.
+class WorldRenderer : public Component {
+public:
+    /// The index of its sorting layer in kSortingLayers.
+    virtual int DrawLayer() const = 0;
+    virtual int DrawOrder() const = 0;
+    /// Draws it through the context's camera; called by Renderer::Draw only.
+    virtual void Draw(const RenderContext& context) const = 0;
+};
+
+} // namespace gp

@@ -1,0 +1,103 @@
+#include "platform/ui/CanvasPainter.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderContext.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiLayout.h"
+
+#include <cmath>
+
+namespace gp {
+
+namespace {
+constexpr float kPlaceholderAlpha = 0.45f;
+constexpr double kCaretBlinkSeconds = 0.5;
+
+SDL_FRect ToPixels(const RenderContext& context, const UiBox& box) {
+    return {box.x * context.scale, box.y * context.scale, box.w * context.scale,
+            box.h * context.scale};
+}
+
+void DrawImage(const RenderContext& context, const Image& image, const SDL_FRect& box) {
+    const Button* button = image.Object().GetComponent<Button>();
+    const std::string& sprite = button && button->IsPressed() && !button->pressedSprite.empty()
+                                    ? button->pressedSprite
+                                    : image.sprite;
+    if (!sprite.empty()) {
+        context.DrawSprite(sprite, box, 0.0, SDL_FLIP_NONE, image.color);
+        return;
+    }
+    if (image.color.a <= 0.0f)
+        return;
+    SDL_SetRenderDrawColor(context.sdl, ToByte(image.color.r), ToByte(image.color.g),
+                           ToByte(image.color.b), ToByte(image.color.a));
+    SDL_RenderFillRectF(context.sdl, &box);
+}
+
+/// Draws text in the box; returns the right edge of its last line's extent, for a caret.
+float DrawText(const RenderContext& context, const std::string& text, float fontSize, Color color,
+               TextAlign align, const UiBox& layout, const SDL_FRect& box) {
+    const int pixels = static_cast<int>(std::lround(fontSize * layout.scale * context.scale));
+    const auto texture = context.texts->Get(text, pixels, static_cast<int>(box.w), align);
+    if (!texture.texture || color.a <= 0.0f)
+        return align == TextAlign::Left    ? box.x
+               : align == TextAlign::Right ? box.x + box.w
+                                           : box.x + box.w / 2.0f;
+    const float w = static_cast<float>(texture.width), h = static_cast<float>(texture.height);
+    const float x = align == TextAlign::Left    ? box.x
+                    : align == TextAlign::Right ? box.x + box.w - w
+                                                : box.x + (box.w - w) / 2.0f;
+    // Whole pixels keep the glyphs as sharp as they were rendered.
+    const SDL_FRect target{std::round(x), std::round(box.y + (box.h - h) / 2.0f), w, h};
+    SDL_SetTextureColorMod(texture.texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(texture.texture, ToByte(color.a));
+    SDL_RenderCopyF(context.sdl, texture.texture, nullptr, &target);
+    return target.x + w;
+}
+
+void DrawField(const RenderContext& context, const InputField& field, const UiBox& layout,
+               const SDL_FRect& box) {
+    const bool empty = field.text.empty();
+    Color color = field.color;
+    if (empty)
+        color.a *= kPlaceholderAlpha;
+    const float end = DrawText(context, empty ? field.placeholder : field.text, field.fontSize,
+                               color, field.alignment, layout, box);
+    const bool blinkOn = std::fmod(context.engine->GetTime().realTime, 2.0 * kCaretBlinkSeconds) <
+                         kCaretBlinkSeconds;
+    if (!field.IsFocused() || !blinkOn)
+        return;
+    const float height = field.fontSize * layout.scale * context.scale;
+    const float caretX = empty ? box.x + box.w / 2.0f : end + 2.0f;
+    const SDL_FRect caret{caretX, box.y + (box.h - height) / 2.0f,
+                          std::max(2.0f, context.scale * 2.0f), height};
+    SDL_SetRenderDrawColor(context.sdl, ToByte(field.color.r), ToByte(field.color.g),
+                           ToByte(field.color.b), ToByte(field.color.a));
+    SDL_RenderFillRectF(context.sdl, &caret);
+}
+} // namespace
+
+void DrawCanvases(const RenderContext& context) {
+    for (const Canvas* canvas : CanvasesInOrder(*context.engine))
+        ForEachUiObject(
+            *canvas, context.viewSize, [&](const SceneObject& object, const UiBox& layout) {
+                const SDL_FRect box = ToPixels(context, layout);
+                for (const auto& c : object.Components()) {
+                    if (!c->IsActiveAndEnabled())
+                        continue;
+                    if (const auto* image = dynamic_cast<const Image*>(c.get()))
+                        DrawImage(context, *image, box);
+                    else if (const auto* label = dynamic_cast<const TextLabel*>(c.get()))
+                        DrawText(context, label->text, label->fontSize, label->color,
+                                 label->alignment, layout, box);
+                    else if (const auto* field = dynamic_cast<const InputField*>(c.get()))
+                        DrawField(context, *field, layout, box);
+                }
+            });
+}
+
+} // namespace gp

@@ -1,0 +1,107 @@
+#include "RenderTestKit.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/LiquidBlob.h"
+#include "platform/render/SortingLayer.h"
+#include "platform/render/TilemapRenderer.h"
+#include "platform/render/TrailRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace gp {
+namespace {
+
+std::vector<std::string> DrawnNames(const Engine& engine) {
+    std::vector<std::string> names;
+    for (const DrawItem& item : BuildDrawList(engine))
+        names.push_back(item.Source().Object().Name());
+    return names;
+}
+
+SpriteRenderer& Put(Engine& engine, const std::string& name, const char* layer, int order,
+                    SceneObject* parent = nullptr) {
+    SpriteRenderer& r = test::AddSprite(engine, name, "red", {}, {1.0f, 1.0f}, parent);
+    r.sortingLayer = layer;
+    r.sortingOrder = order;
+    return r;
+}
+
+TEST(DrawList, SortsByLayerThenOrderThenSceneOrder) {
+    Engine engine;
+    Put(engine, "ui", "UI", -5);
+    Put(engine, "charB", "Characters", 2);
+    SceneObject& parent = engine.CreateObject("parent");
+    Put(engine, "charA", "Characters", 2,
+        &parent); // a child comes after its parent's earlier siblings
+    Put(engine, "charFirst", "Characters", -1);
+    Put(engine, "background", "Background", 100);
+    Put(engine, "levelBack", "Level Back Elements", -1);
+    Put(engine, "default", "Default", 0);
+    Put(engine, "effect", "Effects", 0);
+    Put(engine, "element", "Elements", 0);
+
+    EXPECT_EQ(DrawnNames(engine),
+              (std::vector<std::string>{"background", "default", "levelBack", "element",
+                                        "charFirst", "charB", "charA", "effect", "ui"}));
+}
+
+TEST(DrawList, LeavesOutWhatIsDisabledInactiveOrDestroyed) {
+    Engine engine;
+    Put(engine, "shown", "Default", 0);
+    Put(engine, "disabled", "Default", 0).SetEnabled(false);
+    SceneObject& hidden = engine.CreateObject("hiddenParent");
+    Put(engine, "underInactive", "Default", 0, &hidden);
+    hidden.SetActive(false);
+    Put(engine, "destroyed", "Default", 0).Object().Destroy();
+    SceneObject& trail = engine.CreateObject("trail");
+    trail.AddComponent<TrailRenderer>().SetEnabled(false);
+    EXPECT_EQ(DrawnNames(engine), std::vector<std::string>{"shown"});
+
+    hidden.SetActive(true);
+    trail.GetComponent<TrailRenderer>()->SetEnabled(true);
+    EXPECT_EQ(DrawnNames(engine), (std::vector<std::string>{"shown", "underInactive", "trail"}));
+}
+
+TEST(DrawList, GroupsTheBlobsOfOneLiquidLayerAndOrderIntoOneItem) {
+    Engine engine;
+    auto blob = [&](const std::string& name, const char* kind, int order) {
+        LiquidBlob& b = engine.CreateObject(name).AddComponent<LiquidBlob>();
+        b.kind = kind;
+        b.sortingOrder = order;
+        return &b;
+    };
+    const LiquidBlob* lava1 = blob("lava1", "lava", 0);
+    Put(engine, "pin", "Elements", 1);
+    const LiquidBlob* water = blob("water", "water", 0);
+    const LiquidBlob* lava2 = blob("lava2", "lava", 0);
+    const LiquidBlob* lavaFront = blob("lavaFront", "lava", 2);
+
+    const auto items = BuildDrawList(engine);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].liquid, (std::vector<const LiquidBlob*>{lava1, lava2}));
+    EXPECT_EQ(items[1].liquid, std::vector<const LiquidBlob*>{water});
+    EXPECT_EQ(&items[2].Source(), engine.Find("pin")->GetComponent<SpriteRenderer>());
+    EXPECT_EQ(items[3].liquid, std::vector<const LiquidBlob*>{lavaFront});
+}
+
+TEST(SortingLayer, AcceptsOnlyTheNamedLayers) {
+    const FieldInfo* field = TypeRegistry::Get().Find("TilemapRenderer")->FindField("sortingLayer");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->check("Level Back Elements"), "");
+    const std::string expected = field->check("Level Back");
+    EXPECT_NE(expected.find("\"Level Back Elements\""), std::string::npos) << expected;
+    EXPECT_NE(field->check(3), "");
+
+    SortingLayer layer;
+    EXPECT_EQ(layer, "Default");
+    layer = "Effects";
+    EXPECT_EQ(layer.Index(), 5);
+    EXPECT_THROW(layer = "Foreground", std::invalid_argument);
+    EXPECT_EQ(layer, "Effects");
+}
+
+} // namespace
+} // namespace gp

@@ -1,0 +1,221 @@
+#include "RenderTestKit.h"
+
+#include "platform/render/LiquidBlob.h"
+#include "platform/render/TilemapRenderer.h"
+#include "platform/render/TrailRenderer.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace gp {
+namespace {
+
+constexpr Color kBackground{0.2f, 0.4f, 0.6f, 1.0f};
+
+class RendererTest : public ::testing::Test {
+protected:
+    RendererTest() { test::AddMainCamera(engine).background = kBackground; }
+
+    Pixel At(Vec2 world) { return test::PixelAtWorld(*renderer, engine, world); }
+    bool IsBackground(Pixel p) { return test::Near(p, 51, 102, 153, 2); }
+    void Draw() { renderer->Draw(engine); }
+
+    test::FixtureSprites sprites;
+    Engine engine;
+    std::unique_ptr<Renderer> renderer = test::Offscreen();
+};
+
+TEST_F(RendererTest, AScreenshotShowsTheSpriteAtItsPointAndBackgroundElsewhere) {
+    test::AddSprite(engine, "Mark", "red", {5.0f, -7.0f}, {2.0f, 2.0f});
+    const auto png = std::filesystem::temp_directory_path() / "giftpin-render-screenshot.png";
+    std::string error;
+    ASSERT_TRUE(SaveScreenshot(engine, png, error)) << error;
+
+    SDL_Surface* loaded = IMG_Load(png.string().c_str());
+    ASSERT_TRUE(loaded) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(png);
+    EXPECT_EQ(image->w, 540);
+    EXPECT_EQ(image->h, 960);
+    Camera& camera = *Camera::Main(engine);
+    auto pixel = [&](Vec2 world) {
+        const Vec2 s = camera.WorldToScreenPoint(world);
+        const auto* p = static_cast<const Uint8*>(image->pixels) +
+                        static_cast<int>(s.y) * image->pitch + static_cast<int>(s.x) * 4;
+        return Pixel{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(test::Near(pixel({5.0f, -7.0f}), 255, 0, 0)) << pixel({5.0f, -7.0f});
+    EXPECT_TRUE(test::Near(pixel({5.8f, -6.2f}), 255, 0, 0));
+    for (const Vec2 far : {Vec2{-5.0f, 7.0f}, Vec2{5.0f, -9.5f}, Vec2{7.5f, -7.0f}})
+        EXPECT_TRUE(IsBackground(pixel(far))) << pixel(far);
+    SDL_FreeSurface(image);
+}
+
+TEST_F(RendererTest, AScreenshotThatCannotBeWrittenSaysWhere) {
+    std::string error;
+    EXPECT_FALSE(SaveScreenshot(engine, "/no/such/folder/shot.png", error));
+    EXPECT_NE(error.find("/no/such/folder/shot.png"), std::string::npos) << error;
+}
+
+TEST_F(RendererTest, NegativeScaleAndFlipXMirrorTheSprite) {
+    struct Case {
+        Vec2 scale;
+        bool flipX;
+        bool mirrored;
+    };
+    for (const Case c : {Case{{1, 1}, false, false}, Case{{-1, 1}, false, true},
+                         Case{{1, 1}, true, true}, Case{{-1, 1}, true, false}}) {
+        Engine scene;
+        test::AddMainCamera(scene);
+        SpriteRenderer& halves = test::AddSprite(scene, "Halves", "halves", {}, {2.0f, 1.0f});
+        halves.Object().SetLocalScale(c.scale);
+        halves.flipX = c.flipX;
+        renderer->Draw(scene);
+        const Pixel left = test::PixelAtWorld(*renderer, scene, {-0.5f, 0.0f});
+        const Pixel right = test::PixelAtWorld(*renderer, scene, {0.5f, 0.0f});
+        EXPECT_TRUE(c.mirrored ? test::Near(left, 0, 0, 255) : test::Near(left, 255, 0, 0))
+            << "scale " << c.scale.x << " flipX " << c.flipX << ": " << left;
+        EXPECT_TRUE(c.mirrored ? test::Near(right, 255, 0, 0) : test::Near(right, 0, 0, 255))
+            << "scale " << c.scale.x << " flipX " << c.flipX << ": " << right;
+    }
+}
+
+TEST_F(RendererTest, TurnsTintsAndHidesSprites) {
+    SpriteRenderer& halves =
+        test::AddSprite(engine, "Halves", "halves", {-4.0f, 0.0f}, {2.0f, 1.0f});
+    halves.Object().SetRotation(90.0f); // counter-clockwise: the red left half points down
+    SpriteRenderer& tinted = test::AddSprite(engine, "Tinted", "white", {4.0f, 0.0f});
+    tinted.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    SpriteRenderer& faded = test::AddSprite(engine, "Faded", "white", {4.0f, 4.0f});
+    faded.color = {1.0f, 1.0f, 1.0f, 0.5f};
+    SpriteRenderer& off = test::AddSprite(engine, "Off", "red", {-4.0f, 4.0f});
+    off.SetEnabled(false);
+    Draw();
+
+    EXPECT_TRUE(test::Near(At({-4.0f, -0.5f}), 255, 0, 0)) << At({-4.0f, -0.5f});
+    EXPECT_TRUE(test::Near(At({-4.0f, 0.5f}), 0, 0, 255)) << At({-4.0f, 0.5f});
+    EXPECT_TRUE(test::Near(At({4.0f, 0.0f}), 0, 255, 0)) << At({4.0f, 0.0f});
+    EXPECT_TRUE(test::Near(At({4.0f, 4.0f}), 153, 178, 204, 8)) << At({4.0f, 4.0f});
+    EXPECT_TRUE(IsBackground(At({-4.0f, 4.0f})));
+}
+
+TEST_F(RendererTest, OutputWiderThanTheViewIsLetterboxed) {
+    auto wide = test::Offscreen(1000, 960);
+    test::AddSprite(engine, "Mark", "red", {});
+    wide->Draw(engine);
+    EXPECT_TRUE(test::Near(wide->PixelAt(500, 480), 255, 0, 0));
+    EXPECT_TRUE(test::Near(wide->PixelAt(100, 480), 0, 0, 0, 0)) << wide->PixelAt(100, 480);
+    EXPECT_TRUE(test::Near(wide->PixelAt(240, 480), 51, 102, 153, 2)) << wide->PixelAt(240, 480);
+}
+
+TEST_F(RendererTest, AMissingSpriteIsWarnedAboutOnce) {
+    test::LogCapture warnings("warning");
+    test::AddSprite(engine, "Ghost", "no_such_sprite", {});
+    Draw();
+    Draw();
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("no_such_sprite"), std::string::npos);
+}
+
+TEST_F(RendererTest, TilemapDrawsEachCellsSpriteFromTheLegend) {
+    SceneObject& level = engine.CreateObject("Level1");
+    level.SetPosition({1.0f, 1.0f});
+    TilemapRenderer& map = level.AddComponent<TilemapRenderer>();
+    map.cellSize = 2.0f;
+    map.origin = {-2.0f, 2.0f};
+    map.rows = {"#^", " #", ".#"};
+    map.legend.tiles = {{'#', "tile_green"}, {'^', "tile_yellow"}};
+    Draw();
+
+    EXPECT_TRUE(test::Near(At({0.0f, 2.0f}), 0, 255, 0)) << At({0.0f, 2.0f});
+    EXPECT_TRUE(test::Near(At({2.0f, 2.0f}), 255, 255, 0)) << At({2.0f, 2.0f});
+    EXPECT_TRUE(IsBackground(At({0.0f, 0.0f})));
+    EXPECT_TRUE(test::Near(At({2.0f, 0.0f}), 0, 255, 0));
+    EXPECT_TRUE(IsBackground(At({0.0f, -2.0f})));
+    EXPECT_TRUE(test::Near(At({2.9f, -2.9f}), 0, 255, 0));
+    EXPECT_TRUE(IsBackground(At({3.1f, 0.0f})));
+}
+
+TEST_F(RendererTest, TilemapReportsACharacterTheLegendDoesNotNameAndDrawsTheRest) {
+    test::LogCapture errors;
+    SceneObject& level = engine.CreateObject("Level1");
+    level.SetActive(false); // as the loader does: fields first, then the object comes alive
+    TilemapRenderer& map = level.AddComponent<TilemapRenderer>();
+    map.rows = {"#x"};
+    map.legend.tiles = {{'#', "tile_green"}};
+    level.SetActive(true);
+    Draw();
+
+    ASSERT_EQ(errors.messages.size(), 1u);
+    for (const char* part : {"Level1", "\"x\"", "row 0 column 1"})
+        EXPECT_NE(errors.messages[0].find(part), std::string::npos) << errors.messages[0];
+    EXPECT_TRUE(test::Near(At({0.5f, -0.5f}), 0, 255, 0));
+    EXPECT_TRUE(IsBackground(At({1.5f, -0.5f})));
+}
+
+TEST_F(RendererTest, NeighbouringBlobsMergeIntoOneBodyAndDistantOnesDoNot) {
+    auto blob = [&](Vec2 at) {
+        SceneObject& object = engine.CreateObject("Water");
+        object.SetPosition(at);
+        LiquidBlob& b = object.AddComponent<LiquidBlob>();
+        b.kind = "water";
+        b.radius = 0.5f;
+        return &b;
+    };
+    blob({-1.65f, 5.0f}); // a gap of 0.3 between the surfaces
+    blob({-0.35f, 5.0f});
+    blob({-1.5f, -5.0f}); // a gap of 2
+    blob({1.5f, -5.0f});
+    LiquidBlob* hidden = blob({6.0f, 0.0f});
+    hidden->SetEnabled(false);
+    Draw();
+
+    auto isWater = [](Pixel p) { return p.b > 150 && p.b > p.r + 80; };
+    EXPECT_TRUE(isWater(At({-1.65f, 5.0f})));
+    EXPECT_TRUE(isWater(At({-1.0f, 5.0f}))) << "between close blobs: " << At({-1.0f, 5.0f});
+    EXPECT_TRUE(isWater(At({-1.5f, -5.0f})));
+    EXPECT_TRUE(IsBackground(At({0.0f, -5.0f}))) << "between far blobs: " << At({0.0f, -5.0f});
+    EXPECT_TRUE(IsBackground(At({-1.5f, -4.2f}))) << "above a lone blob: " << At({-1.5f, -4.2f});
+    EXPECT_TRUE(IsBackground(At({6.0f, 0.0f})));
+}
+
+TEST_F(RendererTest, LavaGlowsAroundItsBody) {
+    SceneObject& object = engine.CreateObject("Lava");
+    object.AddComponent<LiquidBlob>().radius = 0.5f;
+    Draw();
+    const Pixel centre = At({0.0f, 0.0f});
+    const Pixel halo = At({0.0f, 0.7f});
+    EXPECT_TRUE(centre.r > 200 && centre.b < 100) << centre;
+    EXPECT_FALSE(IsBackground(halo)) << halo;
+    EXPECT_GT(halo.r, 51 + 20) << halo;
+    EXPECT_TRUE(IsBackground(At({0.0f, 1.5f})));
+}
+
+TEST_F(RendererTest, ATrailFollowsAMovingObjectAndFadesWhenItStops) {
+    SceneObject& mover = engine.CreateObject("Blob");
+    mover.SetPosition({-6.0f, 0.0f});
+    TrailRenderer& trail = mover.AddComponent<TrailRenderer>();
+    trail.time = 1.0f;
+    trail.startWidth = 0.8f;
+    trail.endWidth = 0.4f;
+    trail.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (int frame = 0; frame <= 30; ++frame) {
+        mover.SetPosition({-6.0f + 0.4f * static_cast<float>(frame), 0.0f});
+        engine.Tick();
+    }
+    Draw();
+    EXPECT_GT(At({0.0f, 0.0f}).r, 150) << "behind the object: " << At({0.0f, 0.0f});
+    EXPECT_TRUE(IsBackground(At({0.0f, 1.0f})));
+    EXPECT_TRUE(IsBackground(At({-7.0f, 0.0f}))) << "before its start: " << At({-7.0f, 0.0f});
+
+    engine.RunFrames(70);
+    Draw();
+    EXPECT_TRUE(IsBackground(At({0.0f, 0.0f}))) << At({0.0f, 0.0f});
+    EXPECT_LE(trail.PointCount(), 1u);
+}
+
+} // namespace
+} // namespace gp
