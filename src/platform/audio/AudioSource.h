@@ -23,8 +23,8 @@ public:
     /// Sets the volume, clamped to 0..1; it reaches a sounding clip at once.
     void SetVolume(float volume);
     float Volume() const { return m_volume; }
-    /// Sets whether the clip starts over when it ends. A change made in the frame of Play, or
-    /// while a clip sounds, applies when the clip reaches its end.
+    /// Sets whether the clip starts over when it ends; switching it on reaches a sounding clip
+    /// at its end. Once a clip has started over it loops until Pause or the next Play.
     void SetLoop(bool loop);
     bool Loop() const { return m_loop; }
 

@@ -13,8 +13,7 @@ namespace gp {
 
 /// The sound card through SDL_mixer, at 44100 Hz, 16-bit stereo: one mixer channel per source.
 /// Play hands the clip to the mixer at the next Update, so a loop flag set in the same frame
-/// is honoured from the first pass. A loop switched off while a clip loops applies at the
-/// next Play.
+/// is honoured from the first pass.
 class MixerAudioDevice final : public AudioDevice {
 public:
     /// Opens the sound card; nullptr with the reason in `error` when there is none, including

@@ -6,9 +6,9 @@ namespace gp {
 
 void NullAudioDevice::OnPlay(const AudioSource& /*source*/, int slot) {
     const auto index = static_cast<std::size_t>(slot);
-    if (m_positions.size() <= index)
-        m_positions.resize(index + 1);
-    m_positions[index] = 0.0;
+    if (m_voices.size() <= index)
+        m_voices.resize(index + 1);
+    m_voices[index] = Voice{};
 }
 
 void NullAudioDevice::Update(double realSecondsElapsed) {
@@ -17,13 +17,14 @@ void NullAudioDevice::Update(double realSecondsElapsed) {
         AudioSource* source = sources[slot];
         if (!source || !IsStarted(*source))
             continue;
-        double& position = m_positions[slot];
+        Voice& voice = m_voices[slot];
         const double length = source->Clip()->Seconds();
-        position += realSecondsElapsed;
-        if (position < length)
+        voice.position += realSecondsElapsed;
+        if (voice.position < length)
             continue;
-        if (source->Loop() && length > 0.0)
-            position = std::fmod(position, length);
+        voice.looping = voice.looping || source->Loop();
+        if (voice.looping && length > 0.0)
+            voice.position = std::fmod(voice.position, length);
         else
             Finish(*source);
     }

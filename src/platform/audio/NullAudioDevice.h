@@ -7,7 +7,8 @@
 namespace gp {
 
 /// A device with no sound card: every source keeps its state as if it sounded, and a clip that
-/// does not loop stops playing once Update has counted its length.
+/// does not loop stops playing once Update has counted its length. Like the sound card, a clip
+/// that has started over keeps looping until it is paused or played again.
 class NullAudioDevice final : public AudioDevice {
 public:
     NullAudioDevice() = default;
@@ -21,7 +22,11 @@ private:
     void OnVolume(const AudioSource& /*source*/, int /*slot*/) override {}
     bool IsSounding(int /*slot*/) const override { return true; }
 
-    std::vector<double> m_positions; ///< seconds into each slot's clip
+    struct Voice {
+        double position = 0.0; ///< seconds into the clip
+        bool looping = false;  ///< the clip has started over since Play
+    };
+    std::vector<Voice> m_voices; ///< by slot
 };
 
 } // namespace gp

@@ -105,6 +105,14 @@ public:
         return value.get<double>();
     }
 
+    int RequiredInteger(const json& value, const std::string& field, int min, int max) const {
+        std::ostringstream text;
+        text << "a whole number from " << min << " to " << max;
+        Expect(value.is_number_integer() && value.get<int>() >= min && value.get<int>() <= max,
+               field, text.str(), value);
+        return value.get<int>();
+    }
+
     std::string String(const json& parent, const std::string& path, const char* key) const {
         const json& value = Required(parent, path, key, "a string");
         Expect(value.is_string(), Child(path, key), "a string", value);
@@ -289,7 +297,8 @@ Track ReadTrack(const RecipeReader& reader, const json& value, const std::string
     track.instrument = FindInstrument(reader, instruments, reader.String(value, path, "instrument"),
                                       Child(path, "instrument"));
     track.gain = reader.Number(value, path, "gain", track.gain, 0.0, kMaxGain);
-    track.repeat = static_cast<int>(reader.Number(value, path, "repeat", 1.0, 1.0, 256.0));
+    if (value.contains("repeat"))
+        track.repeat = reader.RequiredInteger(value["repeat"], Child(path, "repeat"), 1, 256);
     const json& notes = reader.Array(value, path, "notes");
     for (std::size_t i = 0; i < notes.size(); ++i)
         track.notes.push_back(ReadNote(reader, notes[i], Item(Child(path, "notes"), i),

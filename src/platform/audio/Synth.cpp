@@ -182,7 +182,8 @@ public:
             if (m_vibratoPhase >= 1.0f)
                 m_vibratoPhase -= 1.0f;
         }
-        const float step = m_cycle * m_bend;
+        // Above half the sample rate a phase step could pass a whole cycle; hold it just below.
+        const float step = std::min(m_cycle * m_bend, kMaxStep);
         float value;
         if constexpr (kWave == Waveform::Noise) {
             // Without a pitch the noise is white; with one, each value is held for a cycle.
@@ -200,6 +201,7 @@ public:
 
 private:
     static constexpr int kVibratoBlock = 32;
+    static constexpr float kMaxStep = 0.49f;
 
     Sweep m_step;
     Filters m_filters;

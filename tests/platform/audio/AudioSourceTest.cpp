@@ -150,7 +150,7 @@ TEST_F(NullSourceTest, PlayingASoundingSourceStartsItAgain) {
     EXPECT_FALSE(source->IsPlaying());
 }
 
-TEST_F(NullSourceTest, LoopingSourcePlaysOnUntilItsLoopIsSwitchedOff) {
+TEST_F(NullSourceTest, LoopingSourcePlaysOnUntilPausedAndPlayedWithoutLoop) {
     const std::unique_ptr<AudioSource> source = m_device.CreateSource();
     source->SetClip(&m_half);
     source->SetLoop(true);
@@ -158,8 +158,12 @@ TEST_F(NullSourceTest, LoopingSourcePlaysOnUntilItsLoopIsSwitchedOff) {
     Run(5.0);
     EXPECT_TRUE(source->IsPlaying());
     source->SetLoop(false);
+    Run(1.0);
+    EXPECT_TRUE(source->IsPlaying()) << "a clip that has started over loops until paused";
+    source->Pause();
+    source->Play();
     Run(0.55);
-    EXPECT_FALSE(source->IsPlaying()) << "with the loop off the pass in progress is the last";
+    EXPECT_FALSE(source->IsPlaying()) << "played again without the loop, it plays once";
 }
 
 TEST_F(NullSourceTest, SourcesPlayTogetherAndApart) {

@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Waves, SynthToneTest,
                                          ToneCase{"triangle", R"("note": "C5")", 523.25},
                                          ToneCase{"saw", R"("note": 57)", 220.0}));
 
+TEST(SynthTest, OvertonesAboveTheSampleRateStayBounded) {
+    // 20 kHz times 50 would step the phase past whole cycles; it must not read out of its table.
+    const std::vector<int> left = Left(RenderText(R"({"voices": [{"wave": "sine", "freq": 20000,
+        "ratio": 50, "length": 0.1, "vibrato": {"rate": 5, "depth": 12}}]})"));
+    EXPECT_EQ(left.size(), At(0.15));
+    EXPECT_GT(Peak(left, 0, left.size()), 1000);
+}
+
 TEST(SynthTest, PitchSweepsFromStartToEnd) {
     const std::vector<int> left =
         Left(RenderText(R"({"voices": [{"wave": "sine", "freq": 800, "freqEnd": 200,
