@@ -82,6 +82,13 @@ void SetField(ComponentDesc& component, FieldValue value) {
     component.fields.push_back(std::move(value));
 }
 
+std::string ReadName(const json& value, const ContentPlace& place) {
+    if (!value.is_string() || value.get<std::string>().empty() || value == "." ||
+        value.get<std::string>().find('/') != std::string::npos)
+        FailFound(place, value, "a name without \"/\"");
+    return value.get<std::string>();
+}
+
 std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
@@ -186,13 +193,6 @@ ObjectDesc ContentReader::ReadObject(const json& json, const std::string& parent
             desc.children.push_back(ReadObject((*children)[i], place.object, i, scopeUp + 1));
     }
     return desc;
-}
-
-std::string ContentReader::ReadName(const nlohmann::json& value, const ContentPlace& place) const {
-    if (!value.is_string() || value.get<std::string>().empty() || value == "." ||
-        value.get<std::string>().find('/') != std::string::npos)
-        FailFound(place, value, "a name without \"/\"");
-    return value.get<std::string>();
 }
 
 void ContentReader::ReadProperties(const json& json, const ContentPlace& place,

@@ -15,6 +15,21 @@ namespace gp {
 using PrefabLookup =
     std::function<const ObjectDesc&(const std::string& name, const ContentPlace& user)>;
 
+// The format. A scene file is {"objects": [<object>, ...]}; a level template or a prefab is one
+// <object>:
+//   {"name": "Santa", "tag": "Player", "layer": 0, "active": true, "keep": false,
+//    "position": [x, y], "rotation": degrees, "scale": [sx, sy],
+//    "components": [{"type": "Camera", "enabled": true, "orthographicSize": 20}],
+//    "children": [<object>, ...]}
+// Only "name" is needed. A prefab use {"prefab": "Santa", ...} starts from the prefab's tree: its
+// own keys override the root's, "set": {"Face/SpriteRenderer.sprite": "x", "Rigidbody2D.mass": 2}
+// overrides fields inside the tree, "components" and "children" are added after the prefab's.
+// "fill": {"prefab", "from", "to", "step", "jitter"} adds copies over a rectangle in hex-offset
+// rows; "row": {"prefab", "from", "to", "count"} adds copies along a line (ContentMacros.h).
+// A reference field holds a path: in a scene from a root's name ("Canvas/GamePass/Next"), in a
+// template or prefab from its root ("Santa/Face"; "" or "." is the root itself). A prefab's own
+// paths stay inside each copy; paths given in "set" start where the using file's paths start.
+
 /// Reads one content file into checked object trees. Every key, component type, field value,
 /// prefab use, macro and reference is checked here, before any object is made; the first fault
 /// throws one ContentError naming the file, object, component and field.
@@ -33,7 +48,6 @@ public:
 private:
     ObjectDesc ReadObject(const nlohmann::json& json, const std::string& parentPath, size_t index,
                           int scopeUp) const;
-    std::string ReadName(const nlohmann::json& value, const ContentPlace& place) const;
     void ReadProperties(const nlohmann::json& json, const ContentPlace& place,
                         ObjectDesc& desc) const;
     ComponentDesc ReadComponent(const nlohmann::json& json, const ContentPlace& place,
