@@ -29,8 +29,8 @@ constexpr float kTwoPi = 6.2831853f;
 struct Wave {
     float x, y, speed;
 };
-constexpr std::array<Wave, 3> kWaves = {{{1.0f, 0.45f, 1.0f}, {-0.55f, 1.0f, -0.8f},
-                                         {1.2f, -1.35f, 1.3f}}};
+constexpr std::array<Wave, 3> kWaves = {
+    {{1.0f, 0.45f, 1.0f}, {-0.55f, 1.0f, -0.8f}, {1.2f, -1.35f, 1.3f}}};
 
 constexpr size_t kWaveTerms = 2 * kWaves.size();
 
