@@ -69,8 +69,18 @@ struct Track {
     double Beats() const;
 };
 
-/// How to make one sound: either an effect (layered voices) or a looping tune (tracks of notes
-/// on instruments). Read from content/sounds/<Name>.json.
+/// How to make one sound, read from content/sounds/<Name>.json. Either an effect:
+///   {"gain": 0.5, "voices": [{"wave": "sine", "note": "C6", "start": 0.05, "length": 0.1,
+///     "freqEnd": 300, "sweepTime": 0.2, "ratio": 2, "lowPass": 3000, "lowPassEnd": 500,
+///     "highPass": 200, "highPassEnd": 800, "vibrato": {"rate": 6, "depth": 0.3},
+///     "envelope": {"attack": 0.01, "decay": 0.3, "sustain": 0, "release": 0.2}, "gain": 0.5}]}
+/// ("freq" in Hz may stand for "note"; only "wave", a pitch for tones, and "length" are
+/// required), or a looping tune:
+///   {"tempo": 150, "instruments": {"bell": [voices, pitch and length from the notes]},
+///    "tracks": [{"instrument": "bell", "gain": 1, "repeat": 1,
+///                "notes": [["E5", 1], [64, 0.5], ["-", 0.5], ["x", 2]]}]}
+/// where a note is [pitch, beats]: a name, a MIDI number, "-" for a rest or "x" for a hit at
+/// the instrument's own pitch. Every track of a tune lasts the same number of beats.
 struct SoundRecipe {
     std::string name; ///< the file's stem
     std::string file; ///< where the recipe came from, for messages
