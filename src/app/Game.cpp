@@ -8,8 +8,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Trace.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
-#include <iostream>
+#include <cstdio>
 #include <stdexcept>
 
 namespace gp {
@@ -87,7 +89,11 @@ int Game::Run() {
         script = LoadScript(m_options.script);
     runner.ApplyLeadingPrefs(script);
     p.engine.LoadSceneNow(FirstScene());
-    return RunHeadless(runner, script);
+    if (!m_options.screenshot.empty())
+        return RunScreenshot(runner, script);
+    if (m_options.headless)
+        return RunHeadless(runner, script);
+    return RunWindowed(runner, script);
 }
 
 int Game::RunHeadless(ScriptRunner& runner, const Script& script) {
@@ -96,6 +102,34 @@ int Game::RunHeadless(ScriptRunner& runner, const Script& script) {
         p.engine.RunFrames(static_cast<int>(kHeadlessSecondsWithoutScript * 60.0));
     else
         runner.Run(script);
+    if (!p.engine.QuitRequested())
+        p.engine.Quit();
+    return 0;
+}
+
+int Game::RunScreenshot(ScriptRunner& runner, const Script& script) {
+    Parts& p = *m_parts;
+    runner.Run(script);
+    p.engine.RunFrames(static_cast<int>(m_options.screenshotAfter * 60.0));
+    std::string error;
+    if (!SaveScreenshot(p.engine, m_options.screenshot, error))
+        throw std::runtime_error(error);
+    std::printf("giftpin: wrote %s\n", m_options.screenshot.string().c_str());
+    return 0;
+}
+
+int Game::RunWindowed(ScriptRunner& runner, const Script& script) {
+    Parts& p = *m_parts;
+    Window window;
+    std::string error;
+    if (!window.Open(WindowSettings{}, error))
+        throw std::runtime_error(error + " (no display? try --headless or --screenshot FILE)");
+    // A script runs first, headless-fast, so a reviewer can start the window at any point.
+    runner.Run(script);
+    while (window.PollEvents(p.engine)) {
+        p.engine.Tick();
+        window.Present(p.engine);
+    }
     if (!p.engine.QuitRequested())
         p.engine.Quit();
     return 0;

@@ -25,6 +25,8 @@ private:
 
     std::string FirstScene() const;
     int RunHeadless(class ScriptRunner& runner, const struct Script& script);
+    int RunScreenshot(ScriptRunner& runner, const Script& script);
+    int RunWindowed(ScriptRunner& runner, const Script& script);
 
     std::unique_ptr<Parts> m_parts;
     Options m_options;
