@@ -11,6 +11,14 @@ Uint8 ToByte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
 
+SDL_Rect Letterbox(int outputWidth, int outputHeight, Vec2 view) {
+    const float scale = std::min(static_cast<float>(outputWidth) / view.x,
+                                 static_cast<float>(outputHeight) / view.y);
+    const int w = std::min(outputWidth, static_cast<int>(std::lround(view.x * scale)));
+    const int h = std::min(outputHeight, static_cast<int>(std::lround(view.y * scale)));
+    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
 SDL_FPoint RenderContext::WorldToPixel(Vec2 world) const {
     const Vec2 screen = camera->WorldToScreenPoint(world);
     return {screen.x * scale, screen.y * scale};

@@ -37,6 +37,10 @@ struct RenderContext {
                     SDL_RendererFlip flip, Color tint) const;
 };
 
+/// The largest box of the view's aspect that fits an output, centred: the game view with the
+/// letterbox bars removed, in output pixels.
+SDL_Rect Letterbox(int outputWidth, int outputHeight, Vec2 view);
+
 /// 0..1 to 0..255, rounded.
 Uint8 ToByte(float channel);
 

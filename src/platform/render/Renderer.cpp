@@ -23,15 +23,6 @@ namespace gp {
 namespace {
 constexpr Vec2 kDefaultView{540.0f, 960.0f};
 
-/// The largest box of the view's aspect that fits the output, centred.
-SDL_Rect Letterbox(int outputWidth, int outputHeight, Vec2 view) {
-    const float scale = std::min(static_cast<float>(outputWidth) / view.x,
-                                 static_cast<float>(outputHeight) / view.y);
-    const int w = std::min(outputWidth, static_cast<int>(std::lround(view.x * scale)));
-    const int h = std::min(outputHeight, static_cast<int>(std::lround(view.y * scale)));
-    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
-}
-
 /// An SDL software renderer drawing into a surface; owns both.
 struct OffscreenTarget {
     SDL_Surface* surface = nullptr;
