@@ -1,0 +1,262 @@
+#include "levels/levelManager.h"
+
+#include "audio/AudioManager.h"
+#include "levels/AdCalls.h"
+#include "levels/Global.h"
+#include "levels/LevelTemplates.h"
+#include "levels/PrefKeys.h"
+#include "platform/anim/AnimationPlayer.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TilemapRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "play/GameManager.h"
+
+#include <string>
+
+namespace gp {
+
+namespace {
+constexpr int kFirstBeyond = LevelTemplates::kCount + 1;
+constexpr float kCameraSize = 20.0f;
+constexpr Vec3 kCameraHome{0.0f, 0.0f, -10.0f};
+
+void Show(const Handle<SceneObject>& object, bool shown) {
+    if (object)
+        object->SetActive(shown);
+}
+
+void Show(const Handle<Image>& image, bool shown) {
+    if (image)
+        image->SetEnabled(shown);
+}
+
+// The full-screen ad after a completed level, by the counter (one more than the level just
+// completed in the numbered stage): none after levels 1 and 2.
+void (AdCalls::*AdAfterLevel(int counter))() {
+    if (counter >= 32)
+        return &AdCalls::Show_Vexa_Kobal;
+    if (counter >= 12)
+        return &AdCalls::Show_Kobal_Vexa;
+    if (counter >= 4)
+        return &AdCalls::ShowInterstitial;
+    return nullptr;
+}
+} // namespace
+
+Handle<levelManager> levelManager::Instance;
+int levelManager::levelNumber = 0;
+
+void levelManager::OnCreate() {
+    Prefs& prefs = GetEngine().GetPrefs();
+    _LastLevel = prefs.GetInt(PrefKeys::LastLevel, 1);
+    a = prefs.GetInt(PrefKeys::LastLevel_R, RandomTemplate());
+    replay = prefs.GetInt(PrefKeys::LastLevel_R, RandomTemplate());
+}
+
+void levelManager::OnStart() {
+    if (_LastLevel >= kFirstBeyond)
+        GetEngine().GetPrefs().SetInt(PrefKeys::FirstTime, 1);
+    if (!RegisterSingleInstance(Instance, *this))
+        return;
+    levelNumber = _LastLevel == 0 ? 1 : _LastLevel;
+    Beyond = _LastLevel > kFirstBeyond ? _LastLevel : kFirstBeyond;
+    _MainCamera = _MainCameraTransform ? _MainCameraTransform->GetComponent<Camera>() : nullptr;
+    Loader();
+}
+
+int levelManager::RandomTemplate() {
+    return GetEngine().GetRandom().Range(1, LevelTemplates::kCount + 1);
+}
+
+void levelManager::PlaySound(const char* name) {
+    if (AudioManager* audio = AudioManager::instance.Get())
+        StartRoutine(audio->Play(name));
+}
+
+void levelManager::LevelFader() {
+    if (Animator)
+        Animator->Play("FadeOut");
+}
+
+void levelManager::ResetForPlay(GameManager& game) {
+    game._ReadyToMove = false;
+    Show(game._Pause, true);
+    Show(game._BackGround, false);
+    GetEngine().SetTimeScale(1.0f);
+    game.Won(false);
+    game._IsFail = false;
+    Show(game._Panels, false);
+}
+
+void levelManager::ResetCamera() {
+    if (Camera* camera = _MainCamera.Get()) {
+        camera->orthographicSize = kCameraSize;
+        camera->SetPosition(kCameraHome);
+    }
+}
+
+void levelManager::HidePanels(GameManager& game) {
+    Show(game.GamePass, false);
+    Show(game.GameOver, false);
+    Show(game.WinEffect, false);
+    Show(game.GamePause, false);
+}
+
+void levelManager::ClearLevel() {
+    if (GameMan) {
+        GameMan->SetActive(false);
+        GameMan->SetActive(true);
+    }
+    // The placed level is the only child; two loads in one frame must not leave two levels.
+    for (size_t i = 0; i < Object().ChildCount(); ++i)
+        Object().Child(i).Destroy();
+}
+
+void levelManager::PlaceLevel(const LevelTemplates::Found& found) {
+    GameManager& game = *GameManager::Instance;
+    if (found.desc) {
+        const std::string path = LevelTemplates::PathOf(found.number);
+        try {
+            SceneObject& level = Instantiate(GetEngine(), *found.desc, &Object());
+            SceneObject* back = level.FindChild("Level1");
+            TilemapRenderer* tiles = back ? back->GetComponent<TilemapRenderer>() : nullptr;
+            if (tiles) {
+                tiles->sortingLayer = "Level Back Elements";
+                tiles->sortingOrder = -1;
+            } else {
+                Log::Error("level template \"" + path +
+                           "\": no child \"Level1\" with a TilemapRenderer");
+            }
+        } catch (const ContentError& e) {
+            Log::Error("level template \"" + path + "\": " + e.what());
+        }
+    }
+    game._pinNumber = static_cast<int>(GetEngine().FindAllWithTag("Pin").size());
+}
+
+void levelManager::Loader() {
+    GameManager& game = *GameManager::Instance;
+    Prefs& prefs = GetEngine().GetPrefs();
+    // A counter below 1 (a damaged store, or a test entry) plays level 1 in full: its label,
+    // its stored number and the next level, not a run of stand-ins for levels 0, -1...
+    if (levelNumber < 1) {
+        Log::Error("level " + std::to_string(levelNumber) + " has no template; playing level 1");
+        levelNumber = 1;
+    }
+    if (_LastLevel >= kFirstBeyond) {
+        prefs.SetInt(PrefKeys::FirstTime, 1);
+        Global::Instance->_isFirstTime = false;
+    }
+    game._IsKidLeft = false;
+    game._IsKidRight = false;
+    LevelFader();
+    PlaySound("SmallButton");
+    ResetForPlay(game);
+    // The beyond stage shows its own numbers from its first level on.
+    const int shown = _LastLevel >= kFirstBeyond ? Beyond : levelNumber;
+    if (Level)
+        Level->SetText("Level " + std::to_string(shown));
+    ResetCamera();
+    HidePanels(game);
+    prefs.SetInt(PrefKeys::LastLevel, levelNumber <= LevelTemplates::kCount ? levelNumber : Beyond);
+    ClearLevel();
+    if (levelNumber >= kFirstBeyond)
+        _LastLevel = Beyond;
+    if (_LastLevel >= kFirstBeyond) {
+        const LevelTemplates::Found found = LevelTemplates::Find(a);
+        a = found.number;
+        replay = a;
+        prefs.SetInt(PrefKeys::LastLevel_R, a);
+        a = RandomTemplate();
+        PlaceLevel(found);
+        Beyond += 1;
+    } else {
+        PlaceLevel(LevelTemplates::Find(levelNumber));
+        levelNumber += 1;
+    }
+}
+
+void levelManager::ReplayLoader() {
+    GameManager& game = *GameManager::Instance;
+    game._IsKidLeft = false;
+    game._IsKidRight = false;
+    LevelFader();
+    PlaySound("SmallButton");
+    ResetForPlay(game);
+    ResetCamera();
+    HidePanels(game);
+    ClearLevel();
+    PlaceLevel(LevelTemplates::Find(_LastLevel >= kFirstBeyond ? replay : levelNumber - 1));
+}
+
+void levelManager::LevelComplete() {
+    GameManager& game = *GameManager::Instance;
+    if (game._IsFail && !game.Won())
+        return;
+    if (auto operation = AdAfterLevel(levelNumber))
+        AdCalls::CallGuarded(operation);
+    ResetCamera();
+    Show(game._Pause, false);
+    game._ReadyToMove = false;
+    Show(game._BackGround, true);
+    Show(game._Panels, true);
+    Show(game.WinEffect, true);
+    Show(game.GamePass, true);
+    PlaySound("GameWin");
+    GetEngine().SetTimeScale(1.0f);
+}
+
+void levelManager::LevelFail() {
+    GameManager& game = *GameManager::Instance;
+    if (!game._IsFail)
+        return;
+    AdCalls::CallGuarded(&AdCalls::Show_Kobal_Vexa);
+    Show(game._Pause, false);
+    Show(game._BackGround, true);
+    Show(game._Panels, true);
+    Show(game.GameOver, true);
+    PlaySound("GameLose");
+    game._ReadyToMove = false;
+    // A fail before the set-up has found Santa leaves no animation to stop.
+    if (AnimationPlayer* santa = game._PlayerAnimation.Get())
+        santa->Stop();
+    GetEngine().SetTimeScale(0.0f);
+}
+
+void levelManager::Describe(TypeBuilder<levelManager>& type) {
+    type.State("levelNumber", [](const levelManager&) { return levelManager::levelNumber; })
+        .Field("_Loader", &levelManager::_Loader)
+        .Field("_PlayerPosition", &levelManager::_PlayerPosition)
+        .Field("GameMan", &levelManager::GameMan)
+        .State("_LastLevel", [](const levelManager& m) { return m._LastLevel; })
+        .State("_MainCamera",
+               [](const levelManager& m) {
+                   return m._MainCamera ? nlohmann::json(m._MainCamera->Object().Path())
+                                        : nlohmann::json();
+               })
+        .Field("_MainCameraTransform", &levelManager::_MainCameraTransform)
+        .Field("Level", &levelManager::Level)
+        .Field("Animator", &levelManager::Animator)
+        .Field("Beyond", &levelManager::Beyond)
+        .State("a", [](const levelManager& m) { return m.a; })
+        .State("replay", [](const levelManager& m) { return m.replay; })
+        .Method("Loader", &levelManager::Loader)
+        .Method("ReplayLoader", &levelManager::ReplayLoader)
+        .Method("LevelComplete", &levelManager::LevelComplete)
+        .Method("LevelFail", &levelManager::LevelFail)
+        .Method("LevelFader", &levelManager::LevelFader)
+        .Instance([] { return levelManager::Instance.Get(); });
+}
+
+GIFTPIN_COMPONENT(levelManager) {
+    levelManager::Describe(type);
+}
+
+} // namespace gp
