@@ -13,7 +13,7 @@ namespace gp {
 namespace {
 
 constexpr double kRate = Synth::kSampleRate;
-constexpr float kSilent = 1e-4f;        // -80 dB: a voice this quiet has ended
+constexpr float kSilent = 1.5e-4f;      // a voice this quiet is below a few steps of 16 bits
 constexpr double kDecayFloor = 0.01;    // decay falls 99% of the way to sustain
 constexpr double kReleaseFloor = 0.001; // release fades by 60 dB
 constexpr uint32_t kNoiseSeed = 0x2545F491u;
@@ -219,11 +219,11 @@ private:
 };
 
 /// Shapes the tone by the envelope into `out`: a linear attack, then an exponential decay to
-/// the sustain level until `held` samples, then an exponential release. Returns how many samples
-/// sound before the voice has died away.
+/// the sustain level until `held` samples, then an exponential release until `total`. Returns
+/// how many samples sound before the voice has died away.
 template <class Source>
-std::size_t Shape(const Envelope& envelope, std::size_t held, float gain, Source& tone,
-                  std::vector<float>& out) {
+std::size_t Shape(const Envelope& envelope, std::size_t held, std::size_t total, float gain,
+                  Source& tone, float* out) {
     const std::size_t attack = ToSamples(envelope.attack);
     const float perAttackSample = attack == 0 ? 0.0f : 1.0f / static_cast<float>(attack);
     std::size_t i = 0;
@@ -238,61 +238,67 @@ std::size_t Shape(const Envelope& envelope, std::size_t held, float gain, Source
     for (; i < held; ++i) {
         level = sustain + (1.0f - sustain) * toSustain;
         toSustain *= decayStep;
-        if (level < kSilent)
+        if (level * gain < kSilent)
             return i;
         out[i] = tone.Next() * level * gain;
     }
     const float releaseStep = PerSample(kReleaseFloor, ToSamples(envelope.release));
-    for (; i < out.size(); ++i) {
-        if (level < kSilent)
+    for (; i < total; ++i) {
+        if (level * gain < kSilent)
             return i;
         out[i] = tone.Next() * level * gain;
         level *= releaseStep;
     }
-    return out.size();
+    return total;
 }
 
 template <Waveform kWave>
-std::size_t RenderTone(const VoiceDef& voice, double pitch, std::size_t held, NoiseSource& noise,
-                       std::vector<float>& out) {
+std::size_t RenderTone(const VoiceDef& voice, double pitch, std::size_t held, std::size_t total,
+                       NoiseSource& noise, float* out) {
     const std::size_t sweep =
         voice.sweepSeconds > 0.0 ? ToSamples(voice.sweepSeconds) : std::max<std::size_t>(held, 1);
     Tone<kWave> tone(voice, pitch, sweep, noise);
-    return Shape(voice.envelope, held, static_cast<float>(voice.gain), tone, out);
+    return Shape(voice.envelope, held, total, static_cast<float>(voice.gain), tone, out);
 }
 
 /// One voice held for `heldSeconds` at `pitch` Hz (0: white noise), until its release ends.
-/// `out` is reused from voice to voice: fresh large buffers cost more than the synthesis.
-void RenderVoice(const VoiceDef& voice, double pitch, double heldSeconds, NoiseSource& noise,
-                 std::vector<float>& out) {
+/// Returns how many samples of `out` it wrote. `out` only grows, from voice to voice: fresh or
+/// cleared buffers cost more than the synthesis.
+std::size_t RenderVoice(const VoiceDef& voice, double pitch, double heldSeconds, NoiseSource& noise,
+                        std::vector<float>& out) {
     const std::size_t held = ToSamples(heldSeconds);
-    out.resize(held + ToSamples(voice.envelope.release));
-    std::size_t sounding = 0;
+    const std::size_t total = held + ToSamples(voice.envelope.release);
+    out.resize(std::max(out.size(), total));
     switch (voice.wave) {
     case Waveform::Sine:
-        sounding = RenderTone<Waveform::Sine>(voice, pitch, held, noise, out);
-        break;
+        return RenderTone<Waveform::Sine>(voice, pitch, held, total, noise, out.data());
     case Waveform::Square:
-        sounding = RenderTone<Waveform::Square>(voice, pitch, held, noise, out);
-        break;
+        return RenderTone<Waveform::Square>(voice, pitch, held, total, noise, out.data());
     case Waveform::Triangle:
-        sounding = RenderTone<Waveform::Triangle>(voice, pitch, held, noise, out);
-        break;
+        return RenderTone<Waveform::Triangle>(voice, pitch, held, total, noise, out.data());
     case Waveform::Saw:
-        sounding = RenderTone<Waveform::Saw>(voice, pitch, held, noise, out);
-        break;
+        return RenderTone<Waveform::Saw>(voice, pitch, held, total, noise, out.data());
     case Waveform::Noise:
-        sounding = RenderTone<Waveform::Noise>(voice, pitch, held, noise, out);
-        break;
+        return RenderTone<Waveform::Noise>(voice, pitch, held, total, noise, out.data());
     }
-    out.resize(sounding);
+    return 0;
 }
 
-void MixAt(std::vector<float>& mix, const std::vector<float>& sound, std::size_t start,
-           float gain) {
-    const std::size_t end = std::min(mix.size(), start + sound.size());
-    for (std::size_t i = start; i < end; ++i)
-        mix[i] += sound[i - start] * gain;
+/// to[i] += from[i] * gain. Mixing is most of a tune's time: the buffers never overlap
+/// (__restrict) and fixed blocks of eight let the compiler use vector instructions.
+void AddScaled(float* __restrict to, const float* __restrict from, std::size_t count, float gain) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (std::size_t k = 0; k < 8; ++k)
+            to[i + k] += from[i + k] * gain;
+    for (; i < count; ++i)
+        to[i] += from[i] * gain;
+}
+
+/// Mixes `count` samples into `mix` from `start` on; what runs past its end is dropped.
+void MixAt(std::vector<float>& mix, const float* sound, std::size_t count, std::size_t start) {
+    if (start < mix.size())
+        AddScaled(mix.data() + start, sound, std::min(count, mix.size() - start), 1.0f);
 }
 
 /// Mixes a sound into a loop, folding what runs past the end back onto the start.
@@ -302,10 +308,7 @@ void MixWrapped(std::vector<float>& mix, const std::vector<float>& sound, std::s
     std::size_t at = start % mix.size();
     while (done < sound.size()) {
         const std::size_t count = std::min(sound.size() - done, mix.size() - at);
-        float* target = mix.data() + at;
-        const float* source = sound.data() + done;
-        for (std::size_t i = 0; i < count; ++i)
-            target[i] += source[i] * gain;
+        AddScaled(mix.data() + at, sound.data() + done, count, gain);
         done += count;
         at = 0;
     }
@@ -319,8 +322,8 @@ std::vector<float> RenderEffect(const SoundRecipe& recipe, NoiseSource& noise) {
     std::vector<float> mix(ToSamples(recipe.Seconds()));
     std::vector<float> sound;
     for (const VoiceDef& voice : recipe.voices) {
-        RenderVoice(voice, voice.frequency, voice.length, noise, sound);
-        MixAt(mix, sound, ToSamples(voice.start), 1.0f);
+        const std::size_t count = RenderVoice(voice, voice.frequency, voice.length, noise, sound);
+        MixAt(mix, sound.data(), count, ToSamples(voice.start));
     }
     return mix;
 }
@@ -333,10 +336,11 @@ std::vector<float> RenderNote(const Instrument& instrument, int pitch, double he
         const double hz = voice.frequency > 0.0 ? voice.frequency
                           : pitch >= 0          ? MidiToHz(pitch)
                                                 : 0.0;
-        RenderVoice(voice, hz, voice.length > 0.0 ? voice.length : heldSeconds, noise, sound);
+        const std::size_t count =
+            RenderVoice(voice, hz, voice.length > 0.0 ? voice.length : heldSeconds, noise, sound);
         const std::size_t start = ToSamples(voice.start);
-        note.resize(std::max(note.size(), start + sound.size()));
-        MixAt(note, sound, start, 1.0f);
+        note.resize(std::max(note.size(), start + count));
+        MixAt(note, sound.data(), count, start);
     }
     return note;
 }
