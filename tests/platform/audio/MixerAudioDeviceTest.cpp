@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace gp {
 namespace {
 
@@ -99,12 +101,14 @@ protected:
         }
     }
 
-    std::string m_file =
-        (std::filesystem::temp_directory_path() / "giftpin-disk-audio.raw").string();
+    std::string m_file = (std::filesystem::temp_directory_path() /
+                          ("giftpin-disk-audio-" + std::to_string(::getpid()) + ".raw"))
+                             .string();
     ScopedEnv m_driver{"SDL_AUDIODRIVER", "disk"};
     ScopedEnv m_output{"SDL_DISKAUDIOFILE", m_file};
     std::unique_ptr<MixerAudioDevice> m_device;
     AudioClip m_short = MakeTone("Short", 0.1);
+    AudioClip m_half = MakeTone("Half", 0.5);
     AudioClip m_long = MakeTone("Long", 3.0);
 };
 
@@ -143,12 +147,14 @@ TEST_F(MixerTest, ReplayRestartsAndManySourcesGetChannels) {
     for (const auto& source : sources)
         EXPECT_TRUE(source->IsPlaying());
     const std::unique_ptr<AudioSource> shot = m_device->CreateSource();
-    shot->SetClip(&m_short);
+    shot->SetClip(&m_half);
     shot->Play();
-    Run(0.07);
+    Run(0.3);
     shot->Play();
-    Run(0.07);
-    EXPECT_TRUE(shot->IsPlaying()) << "0.07 s into the second start of a 0.1 s clip";
+    Run(0.3);
+    EXPECT_TRUE(shot->IsPlaying()) << "0.3 s into the second start of a 0.5 s clip";
+    Run(0.5);
+    EXPECT_FALSE(shot->IsPlaying());
 }
 
 } // namespace
