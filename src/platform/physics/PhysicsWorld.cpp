@@ -113,9 +113,12 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     m_layerMasks[a] = collide ? m_layerMasks[a] | bitB : m_layerMasks[a] & ~bitB;
     m_layerMasks[b] = collide ? m_layerMasks[b] | bitA : m_layerMasks[b] & ~bitA;
     // Pairs already made are checked again at the next step; new ones are found then too.
-    for (Collider2D* c : m_colliders)
-        if (c->m_fixture && (c->m_layer == a || c->m_layer == b))
+    for (Collider2D* c : m_colliders) {
+        if (c->m_fixture && (c->m_layer == a || c->m_layer == b)) {
             c->m_fixture->Refilter();
+            c->m_fixture->GetBody()->SetAwake(true);
+        }
+    }
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
@@ -142,6 +145,9 @@ void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
     // was kept apart is found.
     if (a.m_fixture)
         a.m_fixture->Refilter();
+    for (const Collider2D* c : {&a, &b})
+        if (c->m_fixture)
+            c->m_fixture->GetBody()->SetAwake(true);
 }
 
 bool PhysicsWorld::IsIgnoringCollision(const Collider2D& a, const Collider2D& b) const {
@@ -183,6 +189,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool report) {
         c->m_fixture = nullptr;
     b2Body* gone = body.m_body;
     body.m_body = nullptr;
+    WakeTouching(*gone);
     m_reports->Silence(!report);
     m_world->DestroyBody(gone);
     m_reports->Silence(false);
@@ -420,6 +427,7 @@ void PhysicsWorld::DetachCollider(Collider2D& c, bool report) {
         return;
     }
     c.m_fixture = nullptr;
+    WakeTouching(*fixture->GetBody(), fixture);
     m_reports->Silence(!report);
     if (c.m_ownBody) {
         b2Body* own = c.m_ownBody;
@@ -445,6 +453,8 @@ void PhysicsWorld::RefreshCollider(Collider2D& c) {
     if (object.Layer() != c.m_layer) {
         c.m_layer = object.Layer();
         c.m_fixture->Refilter();
+        c.m_fixture->GetBody()->SetAwake(true);
+        WakeTouching(*c.m_fixture->GetBody(), c.m_fixture);
     }
     if (c.m_ownBody) {
         const Vec2 position = object.Position();
@@ -540,10 +550,15 @@ b2Body* PhysicsWorld::Anchor() {
 
 void PhysicsWorld::Teleport(b2Body& body, Vec2 position, float radians) {
     body.SetTransform(ToB2(position), radians);
-    // Box2D leaves sleeping bodies where they are when what they rest on moves away.
     body.SetAwake(true);
+    WakeTouching(body);
+}
+
+void PhysicsWorld::WakeTouching(b2Body& body, const b2Fixture* fixture) {
     for (b2ContactEdge* edge = body.GetContactList(); edge; edge = edge->next)
-        edge->other->SetAwake(true);
+        if (!fixture || edge->contact->GetFixtureA() == fixture ||
+            edge->contact->GetFixtureB() == fixture)
+            edge->other->SetAwake(true);
 }
 
 // ---- After a step ----------------------------------------------------------------------------

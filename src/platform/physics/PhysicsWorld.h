@@ -93,6 +93,9 @@ private:
     b2Body* Anchor();
     /// Moves a body and wakes it and every body touching it.
     static void Teleport(b2Body& body, Vec2 position, float radians);
+    /// Wakes the bodies that touch `body` (only through `fixture`, when given). Box2D leaves a
+    /// sleeping body in the air when what holds it up moves, goes or stops colliding.
+    static void WakeTouching(b2Body& body, const b2Fixture* fixture = nullptr);
     /// Reports the contact ends that the last Box2D call caused, outside a step.
     void DeliverEnds();
     template <class T> static void AddToList(std::vector<T*>& list, T& item);

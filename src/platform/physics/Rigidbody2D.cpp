@@ -101,6 +101,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     if (!m_body)
         return;
     // Box2D drops the body's contacts here, outside a step: their ends are reported now.
+    PhysicsWorld::WakeTouching(*m_body);
     m_body->SetType(ToB2(type));
     ApplyMass();
     m_world->DeliverEnds();
@@ -155,6 +156,8 @@ void Rigidbody2D::SetSimulated(bool simulated) {
     m_simulated = simulated;
     if (!m_body)
         return;
+    if (!simulated)
+        PhysicsWorld::WakeTouching(*m_body);
     m_body->SetEnabled(simulated);
     m_world->DeliverEnds();
 }
