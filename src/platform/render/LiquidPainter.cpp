@@ -13,14 +13,15 @@
 namespace gp {
 
 namespace {
-constexpr int kPad = 2;             // transparent texels around the body, for linear filtering
-constexpr float kRimRadii = 0.3f;   // width of the bright rim, in blob radii
-constexpr float kShineRadii = 0.6f; // depth of the shine under the top surface, in blob radii
-constexpr float kShine = 0.8f;      // how strongly the shine shows
-constexpr float kGlowStart = 0.12f; // fraction of the threshold where a glow starts
-constexpr float kFlowPeriod = 1.6f; // world units between blotches of the inner pattern
-constexpr float kFlowDepth = 0.6f;  // how much of the deep colour the pattern mixes in
-constexpr float kVeinWidth = 0.12f; // how thin the hot veins are
+constexpr float kTexelPixels = 2.0f; // logical pixels a texel of the field covers
+constexpr int kPad = 2;              // transparent texels around the body, for linear filtering
+constexpr float kRimRadii = 0.3f;    // width of the bright rim, in blob radii
+constexpr float kShineRadii = 0.6f;  // depth of the shine under the top surface, in blob radii
+constexpr float kShine = 0.8f;       // how strongly the shine shows
+constexpr float kGlowStart = 0.12f;  // fraction of the threshold where a glow starts
+constexpr float kFlowPeriod = 1.6f;  // world units between blotches of the inner pattern
+constexpr float kFlowDepth = 0.6f;   // how much of the deep colour the pattern mixes in
+constexpr float kVeinWidth = 0.12f;  // how thin the hot veins are
 constexpr float kTwoPi = 6.2831853f;
 
 /// Three plane waves crossing at odd angles: an uneven pattern of blotches and veins, slowly
@@ -42,19 +43,28 @@ float Pattern(const float* x, const float* y) {
     return sum / static_cast<float>(kWaves.size());
 }
 
-float Smooth(float edge0, float edge1, float x) {
+inline float Smooth(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
 
-Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
+/// A colour without its alpha: the liquid's opacity is the body's alone.
+struct Rgb {
+    float r, g, b;
+};
+
+inline Rgb ToRgb(const Color& c) {
+    return {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f};
 }
 
-Uint32 Pack(const Color& c, float alpha) {
-    return static_cast<Uint32>(ToByte(alpha)) << 24 | static_cast<Uint32>(ToByte(c.r)) << 16 |
-           static_cast<Uint32>(ToByte(c.g)) << 8 | ToByte(c.b);
+inline Rgb Mix(Rgb a, Rgb b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+/// ARGB from channels already in 0..255.
+inline Uint32 Pack(Rgb c, float alpha) {
+    auto byte = [](float v) { return static_cast<Uint32>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    return byte(alpha) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 } // namespace
 
@@ -85,8 +95,9 @@ bool LiquidPainter::Prepare(const RenderContext& context, int width, int height)
 
 void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
                          const std::vector<const LiquidBlob*>& blobs) {
-    // At most one texel per logical pixel: a finer output gets the texture scaled up.
-    const float texels = std::min(1.0f, 1.0f / context.scale);
+    // Texels per output pixel: a texel covers kTexelPixels logical pixels, or more output
+    // pixels on a finer output; linear filtering smooths the scaled-up edge.
+    const float texels = 1.0f / (kTexelPixels * context.scale);
     const int width = static_cast<int>(std::ceil(static_cast<float>(context.viewport.w) * texels));
     const int height = static_cast<int>(std::ceil(static_cast<float>(context.viewport.h) * texels));
     if (width <= 0 || height <= 0 || !Prepare(context, width, height))
@@ -129,12 +140,19 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
         const int by1 = std::min(y1, static_cast<int>(std::floor(b.y + reach)) + 1);
         for (int y = by0; y < by1; ++y) {
             const float dy = static_cast<float>(y) + 0.5f - b.y;
+            const float span = reach * reach - dy * dy;
+            if (span <= 0.0f)
+                continue;
+            // Only the texels of this row inside the circle of reach.
+            const float half = std::sqrt(span);
+            const int sx0 = std::max(bx0, static_cast<int>(std::ceil(b.x - 0.5f - half)));
+            const int sx1 = std::min(bx1, static_cast<int>(std::floor(b.x - 0.5f + half)) + 1);
+            const float dy2 = dy * dy * inverse;
             float* row = &m_field[static_cast<size_t>(y) * static_cast<size_t>(width)];
-            for (int x = bx0; x < bx1; ++x) {
+            for (int x = sx0; x < sx1; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - b.x;
-                const float t = 1.0f - (dx * dx + dy * dy) * inverse;
-                if (t > 0.0f)
-                    row[x] += t * t;
+                const float t = std::max(0.0f, 1.0f - dx * dx * inverse - dy2);
+                row[x] += t * t;
             }
         }
     }
@@ -147,8 +165,12 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
     const float soft = 0.75f * slope;
     const float rim = std::max(1.5f, kRimRadii * radius);
     const int shine = std::max(2, static_cast<int>(std::lround(kShineRadii * radius)));
+    const float edge0 = threshold - soft, edge1 = threshold + soft;
     const bool glows = kind.glow.a > 0.0f;
-    const float lowest = glows ? threshold * kGlowStart : threshold - soft;
+    const float lowest = glows ? threshold * kGlowStart : edge0;
+    const Rgb body = ToRgb(kind.body), deep = ToRgb(kind.deep), rimColor = ToRgb(kind.rim);
+    const Rgb shineColor = ToRgb(kind.highlight), glow = ToRgb(kind.glow);
+    const float bodyAlpha = kind.body.a * 255.0f, glowAlpha = kind.glow.a * 255.0f;
     const float wave = kTwoPi / (kFlowPeriod * unit);
     const float phase = static_cast<float>(context.time) * kind.flow;
     for (int x = x0; x < x1; ++x)
@@ -186,22 +208,25 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
                 out[x] = 0;
                 continue;
             }
-            const float cover = Smooth(threshold - soft, threshold + soft, f);
-            if (cover <= 0.0f) {
-                out[x] = Pack(kind.glow, kind.glow.a * Smooth(lowest, threshold, f));
+            if (f <= edge0) {
+                out[x] = Pack(glow, glowAlpha * Smooth(lowest, threshold, f));
                 continue;
             }
+            const float cover = f >= edge1 ? 1.0f : Smooth(edge0, edge1, f);
             const float flow = Pattern(&m_waveX[static_cast<size_t>(x) * kWaveTerms], waveY);
-            Color c = Mix(kind.body, kind.deep, kFlowDepth * Smooth(-0.1f, 0.6f, flow));
-            c = Mix(c, kind.rim, kind.veins * (1.0f - Smooth(0.0f, kVeinWidth, std::abs(flow))));
+            Rgb c = Mix(body, deep, kFlowDepth * Smooth(-0.1f, 0.6f, flow));
+            if (kind.veins > 0.0f && std::abs(flow) < kVeinWidth)
+                c = Mix(c, rimColor,
+                        kind.veins * (1.0f - Smooth(0.0f, kVeinWidth, std::abs(flow))));
             const float over = above ? above[x] : 0.0f;
-            c = Mix(c, kind.highlight,
-                    kShine * (1.0f - Smooth(threshold - soft, threshold + soft, over)));
-            c = Mix(c, kind.rim, 1.0f - Smooth(0.0f, rim, (f - threshold) / slope));
-            if (glows)
-                out[x] = Pack(Mix(kind.glow, c, cover), kind.glow.a + (c.a - kind.glow.a) * cover);
-            else
-                out[x] = Pack(c, c.a * cover);
+            if (over < edge1)
+                c = Mix(c, shineColor, kShine * (1.0f - Smooth(edge0, edge1, over)));
+            const float depth = (f - threshold) / slope;
+            if (depth < rim)
+                c = Mix(c, rimColor, 1.0f - Smooth(0.0f, rim, depth));
+            out[x] = glows
+                         ? Pack(Mix(glow, c, cover), (glowAlpha + (bodyAlpha - glowAlpha) * cover))
+                         : Pack(c, bodyAlpha * cover);
         }
     }
     SDL_UnlockTexture(m_texture);

@@ -123,24 +123,36 @@ void Renderer::Draw(Engine& engine) {
     context.time = engine.GetTime().time;
 
     const Color background = context.camera ? context.camera->background : Color{0, 0, 0, 1};
+    const std::vector<DrawItem> items =
+        context.camera ? BuildDrawList(engine) : std::vector<DrawItem>{};
+    // Black bars around the view, then its background, unless the first sprite hides it all:
+    // a fill of the whole output costs as much as drawing a sprite over it.
+    const bool bars = context.viewport.w != outputWidth || context.viewport.h != outputHeight;
+    const bool covered =
+        !items.empty() && items.front().renderer && items.front().renderer->CoversView(context);
     SDL_RenderSetViewport(sdl, nullptr);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+    if (bars || !covered) {
+        const Color first = bars ? Color{0, 0, 0, 1} : background;
+        SDL_SetRenderDrawColor(sdl, ToByte(first.r), ToByte(first.g), ToByte(first.b), 255);
+        SDL_RenderClear(sdl);
+    }
     SDL_RenderSetViewport(sdl, &context.viewport);
-    SDL_SetRenderDrawColor(sdl, ToByte(background.r), ToByte(background.g), ToByte(background.b),
-                           255);
-    SDL_RenderFillRect(sdl, nullptr);
+    if (bars && !covered) {
+        SDL_SetRenderDrawColor(sdl, ToByte(background.r), ToByte(background.g),
+                               ToByte(background.b), 255);
+        SDL_RenderFillRect(sdl, nullptr);
+    }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 
-    if (context.camera)
-        for (const DrawItem& item : BuildDrawList(engine)) {
-            if (item.renderer)
-                item.renderer->Draw(context);
-            else
-                impl.DrawLiquid(context, item);
-        }
+    for (const DrawItem& item : items) {
+        if (item.renderer)
+            item.renderer->Draw(context);
+        else
+            impl.DrawLiquid(context, item);
+    }
     DrawCanvases(context);
+    impl.sprites.EndFrame();
     impl.texts.EndFrame();
     SDL_RenderFlush(sdl);
 }

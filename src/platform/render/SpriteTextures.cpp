@@ -7,46 +7,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace gp {
 
 namespace {
-constexpr float kStepsPerOctave = 8.0f;
+// A texture serves widths up to this ratio away from its own (filtering covers the difference).
+constexpr float kNearRatio = 1.09f;
+// A width asked for this many frames running gets a texture of its own.
+constexpr int kSettleFrames = 3;
+// A texture unused for this many frames is dropped.
+constexpr long long kKeepFrames = 300;
 constexpr int kMinWidth = 4;
 constexpr int kMaxWidth = 4096;
 
-bool IsOpaque(SDL_Surface* surface) {
-    if (!surface->format->Amask)
-        return true;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba)
-        return false;
-    bool opaque = true;
-    const auto* row = static_cast<const Uint8*>(rgba->pixels);
-    for (int y = 0; y < rgba->h && opaque; ++y, row += rgba->pitch)
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
-    SDL_FreeSurface(rgba);
-    return opaque;
+/// Whether every pixel of an ARGB8888 surface is fully covered.
+bool IsOpaque(const SDL_Surface* surface) {
+    const auto* row = static_cast<const Uint8*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(row);
+        for (int x = 0; x < surface->w; ++x)
+            if (pixels[x] >> 24 != 0xFF)
+                return false;
+    }
+    return true;
 }
 } // namespace
 
 SpriteTextures::~SpriteTextures() {
-    for (auto& [name, sizes] : m_textures)
-        for (auto& [width, texture] : sizes)
-            if (texture.texture)
-                SDL_DestroyTexture(texture.texture);
+    for (auto& [name, sizes] : m_sprites)
+        for (auto& [width, entry] : sizes.byWidth)
+            if (entry.texture.texture)
+                SDL_DestroyTexture(entry.texture.texture);
 }
 
-int SpriteTextures::StepWidth(float pixels) {
-    if (!(pixels > kMinWidth))
-        return kMinWidth;
-    const float step = std::ceil(std::log2(pixels) * kStepsPerOctave - 1e-4f);
-    const long width = std::lround(std::exp2(step / kStepsPerOctave));
-    return static_cast<int>(std::clamp<long>(width, kMinWidth, kMaxWidth));
+SpriteTextures::Texture SpriteTextures::Keep(Sizes& sizes, const std::string& sprite, int width) {
+    Entry& entry = sizes.byWidth[width];
+    if (!entry.texture.texture)
+        entry.texture = Make(sprite, width);
+    entry.used = m_frame;
+    return entry.texture;
 }
 
 SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float width, float height) {
@@ -58,32 +58,70 @@ SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float wid
                          sprite + ".png)");
         return {};
     }
-    // A bitmap has one size; an SVG is rasterised wide enough to cover the box at its aspect.
-    int raster = 0;
-    if (source->svg) {
-        const float aspect = source->aspect > 0.0f ? source->aspect : 1.0f;
-        raster = StepWidth(std::max(width, height * aspect));
+    Sizes& sizes = m_sprites[sprite];
+    if (!source->svg)
+        return Keep(sizes, sprite, 0); // a bitmap has one size
+    // Wide enough to cover the box at the sprite's own aspect.
+    const float aspect = source->aspect > 0.0f ? source->aspect : 1.0f;
+    const int wanted =
+        std::clamp(static_cast<int>(std::ceil(std::max(width, height * aspect) - 0.01f)), kMinWidth,
+                   kMaxWidth);
+    Streak& streak = sizes.asked[wanted];
+    if (streak.frame != m_frame) {
+        streak.frames = streak.frame == m_frame - 1 ? streak.frames + 1 : 1;
+        streak.frame = m_frame;
     }
-    auto& sizes = m_textures[sprite];
-    auto found = sizes.find(raster);
-    if (found == sizes.end())
-        found = sizes.emplace(raster, Make(sprite, raster)).first;
-    return found->second;
+    auto exact = sizes.byWidth.find(wanted);
+    if (exact != sizes.byWidth.end() || streak.frames >= kSettleFrames)
+        return Keep(sizes, sprite, wanted);
+    // The nearest texture within reach, else one of this width.
+    const auto close = [&](int a, int b) {
+        return static_cast<float>(a) <= static_cast<float>(b) * kNearRatio;
+    };
+    auto above = sizes.byWidth.lower_bound(wanted);
+    auto near = sizes.byWidth.end();
+    if (above != sizes.byWidth.end() && close(above->first, wanted))
+        near = above;
+    if (near == sizes.byWidth.end() && above != sizes.byWidth.begin() &&
+        close(wanted, std::prev(above)->first))
+        near = std::prev(above);
+    if (near == sizes.byWidth.end() || !near->second.texture.texture)
+        return Keep(sizes, sprite, wanted);
+    near->second.used = m_frame;
+    return near->second.texture;
+}
+
+void SpriteTextures::EndFrame() {
+    for (auto& [name, sizes] : m_sprites) {
+        std::erase_if(sizes.byWidth, [&](auto& item) {
+            if (m_frame - item.second.used <= kKeepFrames)
+                return false;
+            if (item.second.texture.texture)
+                SDL_DestroyTexture(item.second.texture.texture);
+            return true;
+        });
+        std::erase_if(sizes.asked, [&](auto& item) { return item.second.frame < m_frame; });
+    }
+    ++m_frame;
 }
 
 SpriteTextures::Texture SpriteTextures::Make(const std::string& sprite, int width) {
     const SpriteLibrary::Source& source = *SpriteLibrary::Find(sprite);
     SDL_RWops* bytes =
         SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-    SDL_Surface* surface =
-        source.svg ? IMG_LoadSizedSVG_RW(bytes, width, 0) : IMG_Load_RW(bytes, 0);
+    SDL_Surface* loaded = source.svg ? IMG_LoadSizedSVG_RW(bytes, width, 0) : IMG_Load_RW(bytes, 0);
     SDL_RWclose(bytes);
+    // The renderers draw into ARGB8888: a texture of that format copies without converting.
+    SDL_Surface* surface =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(loaded);
     if (!surface) {
         if (m_missing.insert(sprite).second)
             Log::Warning("sprite \"" + sprite + "\" could not be read: " + IMG_GetError());
         return {};
     }
-    Texture texture{SDL_CreateTextureFromSurface(m_renderer, surface), IsOpaque(surface)};
+    Texture texture{SDL_CreateTextureFromSurface(m_renderer, surface), IsOpaque(surface),
+                    surface->w};
     SDL_FreeSurface(surface);
     if (texture.texture) {
         SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);

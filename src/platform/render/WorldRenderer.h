@@ -15,6 +15,8 @@ public:
     virtual int DrawOrder() const = 0;
     /// Draws it through the context's camera; called by Renderer::Draw only.
     virtual void Draw(const RenderContext& context) const = 0;
+    /// Whether drawing it covers the whole view with opaque pixels (nothing behind shows).
+    virtual bool CoversView(const RenderContext&) const { return false; }
 };
 
 } // namespace gp

@@ -111,6 +111,26 @@ TEST_F(RendererTest, OutputWiderThanTheViewIsLetterboxed) {
     EXPECT_TRUE(test::Near(wide->PixelAt(240, 480), 51, 102, 153, 2)) << wide->PixelAt(240, 480);
 }
 
+TEST_F(RendererTest, AFrameLeavesNothingOfTheLastOneBehind) {
+    SpriteRenderer& mark = test::AddSprite(engine, "Mark", "red", {-10.0f, 0.0f});
+    Draw();
+    mark.SetEnabled(false);
+    // A backdrop that hides all but the left edge of the view, then one that hides it all.
+    SpriteRenderer& backdrop =
+        test::AddSprite(engine, "Backdrop", "white", {1.75f, 0.0f}, {22.0f, 40.0f});
+    backdrop.sortingLayer = "Background";
+    Draw();
+    EXPECT_TRUE(IsBackground(At({-10.0f, 0.0f}))) << "where the mark was: " << At({-10.0f, 0.0f});
+    EXPECT_TRUE(test::Near(At({-9.0f, 0.0f}), 255, 255, 255, 0));
+    backdrop.Object().SetPosition({0.0f, 0.0f});
+    backdrop.size = {22.6f, 40.2f};
+    auto wide = test::Offscreen(1000, 960);
+    wide->Draw(engine);
+    Draw();
+    EXPECT_TRUE(test::Near(At({-11.0f, 19.9f}), 255, 255, 255, 0));
+    EXPECT_TRUE(test::Near(wide->PixelAt(100, 480), 0, 0, 0, 0)) << "the bars stay black";
+}
+
 TEST_F(RendererTest, AMissingSpriteIsWarnedAboutOnce) {
     test::LogCapture warnings("warning");
     test::AddSprite(engine, "Ghost", "no_such_sprite", {});
