@@ -55,7 +55,7 @@ SceneObject& Builder::AddRoot(const ObjectDesc& desc, SceneObject* parent) {
     SceneObject& root = m_engine.CreateObject(desc.name, parent);
     const bool live = !parent || parent->ActiveInHierarchy();
     if (!desc.active || live)
-        root.SetActive(false);
+        root.SetActiveUntraced(false);
     m_roots.push_back({&root, desc.active && live});
     Make(desc, root);
     return root;
@@ -71,7 +71,7 @@ void Builder::Make(const ObjectDesc& desc, SceneObject& object) {
     for (const auto& child : desc.children) {
         SceneObject& made = m_engine.CreateObject(child.name, &object);
         if (!child.active)
-            made.SetActive(false);
+            made.SetActiveUntraced(false);
         Make(child, made);
     }
 }
@@ -96,7 +96,7 @@ void Builder::Finish() {
     }
     for (const auto& root : m_roots)
         if (root.wake)
-            root.object->SetActive(true);
+            root.object->SetActiveUntraced(true);
     for (const auto& [object, desc] : m_made)
         if (desc->keep)
             object->KeepAcrossLoads();

@@ -34,12 +34,17 @@ bool SceneObject::ActiveInHierarchy() const {
     return true;
 }
 
-void SceneObject::SetActive(bool active) {
+void SceneObject::SetActive(bool active) { ChangeActive(active, true); }
+
+void SceneObject::SetActiveUntraced(bool active) { ChangeActive(active, false); }
+
+void SceneObject::ChangeActive(bool active, bool traced) {
     if (m_activeSelf == active)
         return;
     const bool wasActive = ActiveInHierarchy();
     m_activeSelf = active;
-    Trace::Emit("active", {{"object", Path()}, {"value", active}});
+    if (traced)
+        Trace::Emit("active", {{"object", Path()}, {"value", active}});
     const bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive)
         SetActiveInHierarchy(nowActive);

@@ -34,6 +34,8 @@ public:
     bool ActiveInHierarchy() const;
     /// Activates or deactivates; components get OnCreate/OnEnable or OnDisable inside the call.
     void SetActive(bool active);
+    /// SetActive without a trace line: for the loader, which builds a tree asleep and wakes it.
+    void SetActiveUntraced(bool active);
 
     SceneObject* Parent() const { return m_parent; }
     size_t ChildCount() const { return m_children.size(); }
@@ -113,6 +115,7 @@ public:
 private:
     friend class Engine;
 
+    void ChangeActive(bool active, bool traced);
     void SetActiveInHierarchy(bool nowActive);
     void EnableComponents();
     void DisableComponents();
