@@ -1,0 +1,139 @@
+// Santa's footing: his contacts with terrain, pins and rock keep the level play controller's
+// footing state current, and start, push or stop his walk. Every row runs on Santa's own
+// element (tag "Player"). ny is the y of the normal of the first contact point, which points
+// away from the other collider towards Santa: above 0.5 he stands on it, below -0.5 he bumps
+// his head on it.
+
+#include "platform/anim/AnimationPlayer.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "play/GameManager.h"
+#include "play/LevelTriggers.h"
+
+namespace gp {
+
+namespace {
+constexpr float kFloor = 0.5f;
+constexpr float kCeiling = -0.5f;
+constexpr float kHeadBumpPush = 50.0f;
+
+float Ny(const Collision2D& collision) {
+    return collision.contacts[0].normal.y;
+}
+
+bool HasPoints(const GameManager&, const Collision2D& collision) {
+    return !collision.contacts.empty();
+}
+
+bool OnFloor(const GameManager&, const Collision2D& collision) {
+    return !collision.contacts.empty() && Ny(collision) > kFloor;
+}
+
+bool NotWon(const GameManager& game, Collider2D&) {
+    return !game.Won();
+}
+} // namespace
+
+std::span<const LevelTriggers::ContactRow> LevelTriggers::FootingBeginRows() {
+    static const ContactRow rows[] = {
+        // this      other      condition  steps
+        {"Player", "Terrain", nullptr, &LevelTriggers::StandOnTerrain},
+        {"Player", "Pin", OnFloor, &LevelTriggers::StandOnPin},
+        {"Player", "Rock", nullptr, &LevelTriggers::LandOnRock},
+    };
+    return rows;
+}
+
+std::span<const LevelTriggers::ContactRow> LevelTriggers::FootingPersistRows() {
+    static const ContactRow rows[] = {
+        {"Player", "Terrain", HasPoints, &LevelTriggers::PressTerrain},
+        {"Player", "Pin", OnFloor, &LevelTriggers::StandOnPin},
+    };
+    return rows;
+}
+
+std::span<const LevelTriggers::ContactRow> LevelTriggers::FootingEndRows() {
+    static const ContactRow rows[] = {
+        {"Player", "Terrain", nullptr, &LevelTriggers::LeaveGround},
+        {"Player", "Pin", nullptr, &LevelTriggers::LeaveGround},
+        {"Player", "Rock", nullptr, &LevelTriggers::LeaveRock},
+    };
+    return rows;
+}
+
+std::span<const LevelTriggers::TriggerRow> LevelTriggers::FootingTriggerRows() {
+    static const TriggerRow rows[] = {
+        {"Player", "Rock", NotWon, &LevelTriggers::EnterRock},
+    };
+    return rows;
+}
+
+void LevelTriggers::StandOnTerrain(GameManager& game, const Collision2D&) {
+    if (game._ReadyToMove)
+        game._Move();
+    game._Grounded = true;
+}
+
+void LevelTriggers::StandOnPin(GameManager& game, const Collision2D&) {
+    game._Move();
+    game._Grounded = true;
+}
+
+// Pushes twice when Santa was already allowed to walk, once when the rock is what allows him.
+void LevelTriggers::LandOnRock(GameManager& game, const Collision2D&) {
+    game.WalkOnIce();
+    game._ReadyToMove = true;
+    game._Grounded = true;
+    if (AnimationPlayer* santa = game._PlayerAnimation.Get(); santa && !santa->IsPlaying())
+        santa->Play();
+    game.WalkOnIce();
+}
+
+// While he stands on terrain every step asks for one more push; pressing his head against it
+// pushes him on towards the kid.
+void LevelTriggers::PressTerrain(GameManager& game, const Collision2D& collision) {
+    const float ny = Ny(collision);
+    if (ny > kFloor) {
+        game._Move();
+        game._Grounded = true;
+        return;
+    }
+    Rigidbody2D* body = game._PlayerRB2D.Get();
+    if (ny >= kCeiling || !body)
+        return;
+    const float vy = body->Velocity().y;
+    if (game._IsKidLeft)
+        body->AddForce({-kHeadBumpPush, vy}, ForceMode::Force);
+    if (game._IsKidRight)
+        body->AddForce({kHeadBumpPush, vy}, ForceMode::Force);
+}
+
+// Leaving the top of terrain or a pin stops him; any other parting lets him through that piece
+// from then on.
+void LevelTriggers::LeaveGround(GameManager& game, const Collision2D& collision) {
+    game._Grounded = false;
+    if (collision.contacts.empty())
+        return;
+    if (Ny(collision) > kFloor) {
+        if (Rigidbody2D* body = game._PlayerRB2D.Get())
+            body->SetVelocity({0.0f, body->Velocity().y});
+        game._NotGround();
+    } else {
+        IgnorePair(*collision.collider);
+    }
+}
+
+void LevelTriggers::LeaveRock(GameManager& game, const Collision2D&) {
+    game._Grounded = true;
+}
+
+void LevelTriggers::EnterRock(GameManager& game, Collider2D&) {
+    game._ReadyToMove = true;
+    game._Grounded = true;
+    if (AnimationPlayer* santa = game._PlayerAnimation.Get(); santa && !santa->IsPlaying())
+        santa->Play("PlayerMovement");
+    game.WalkOnIce();
+}
+
+} // namespace gp
