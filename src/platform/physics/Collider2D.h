@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/ReportTargets.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +124,7 @@ private:
     uint8_t m_dirty = 0;
     size_t m_listIndex = SIZE_MAX;
     std::vector<uint64_t> m_ignored; // ids of colliders this one never meets, sorted
+    ReportTargets m_reportTargets;
 };
 
 template <class T> void Collider2D::DescribeCollider(TypeBuilder<T>& type) {

@@ -257,20 +257,29 @@ void ContactReports::ReportTrigger(Event event, Call call) {
 template <class F>
 void ContactReports::DeliverToObjects(Collider2D& own, const char* what, F&& call) {
     SceneObject& object = own.Object();
-    DeliverToObject(object, what, call);
+    DeliverToObject(object, own.m_reportTargets, what, call);
     Rigidbody2D* body = own.AttachedRigidbody();
     if (body && &body->Object() != &object)
-        DeliverToObject(body->Object(), what, call);
+        DeliverToObject(body->Object(), body->m_reportTargets, what, call);
 }
 
 template <class F>
-void ContactReports::DeliverToObject(SceneObject& object, const char* what, F& call) {
-    // Components added by a report wait for the next one; indexing survives the vector growing.
+void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets, const char* what,
+                                     F& call) {
     const auto& components = object.Components();
-    const size_t count = components.size();
+    if (targets.seen != components.size()) {
+        targets.components.clear();
+        for (const auto& c : components)
+            if (!dynamic_cast<Collider2D*>(c.get()) && !dynamic_cast<Rigidbody2D*>(c.get()))
+                targets.components.push_back(c.get());
+        targets.seen = components.size();
+    }
+    // Components added by a report wait for the next one. A nested report may remake the list,
+    // but only by adding at its end, so the indices below keep naming the same components.
+    const size_t count = targets.components.size();
     Engine& engine = object.GetEngine();
     for (size_t i = 0; i < count; ++i) {
-        Component& component = *components[i];
+        Component& component = *targets.components[i];
         if (component.IsActiveAndEnabled())
             engine.Guard(component, what, [&] { call(component); });
     }

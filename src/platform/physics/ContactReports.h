@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/ReportTargets.h"
 
 #include <box2d/box2d.h>
 
@@ -93,7 +94,8 @@ private:
     /// Runs the call on every active component of the collider's object and, when the body
     /// lives on another object, of the body's object.
     template <class F> void DeliverToObjects(Collider2D& own, const char* what, F&& call);
-    template <class F> void DeliverToObject(SceneObject& object, const char* what, F& call);
+    template <class F>
+    void DeliverToObject(SceneObject& object, ReportTargets& targets, const char* what, F& call);
 
     PhysicsWorld& m_world;
     std::vector<Pair> m_pairs;

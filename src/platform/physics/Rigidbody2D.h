@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Math.h"
+#include "platform/physics/ReportTargets.h"
 
 #include <cstddef>
 #include <vector>
@@ -77,6 +78,7 @@ public:
     void OnDisable() override;
 
 private:
+    friend class ContactReports;
     friend class PhysicsWorld;
 
     void ApplyMass();
@@ -108,6 +110,7 @@ private:
     bool m_wasAwake = false;
     bool m_pending = false;
     size_t m_listIndex = SIZE_MAX;
+    ReportTargets m_reportTargets;
 };
 
 /// Body types in content: "dynamic", "kinematic" or "static".
