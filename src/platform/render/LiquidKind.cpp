@@ -15,7 +15,7 @@ constexpr std::array<LiquidKind, 2> kLiquidKinds = {{
      {1.00f, 0.42f, 0.10f, 0.45f},
      2.6f,
      1.0f,
-     0.7f},
+     0.45f},
     {"water",
      {0.16f, 0.55f, 0.98f, 0.90f},
      {0.08f, 0.38f, 0.90f, 0.90f},

@@ -13,15 +13,16 @@
 namespace gp {
 
 namespace {
-constexpr float kTexelPixels = 2.0f; // logical pixels a texel of the field covers
+constexpr float kTexelPixels = 2.0f; // output pixels a texel of the field covers...
+constexpr float kFinestTexel = 1.0f; // ...but no less than this many logical pixels
 constexpr int kPad = 2;              // transparent texels around the body, for linear filtering
 constexpr float kRimRadii = 0.3f;    // width of the bright rim, in blob radii
 constexpr float kShineRadii = 0.6f;  // depth of the shine under the top surface, in blob radii
 constexpr float kShine = 0.8f;       // how strongly the shine shows
 constexpr float kGlowStart = 0.12f;  // fraction of the threshold where a glow starts
-constexpr float kFlowPeriod = 1.6f;  // world units between blotches of the inner pattern
+constexpr float kFlowPeriod = 2.4f;  // world units between blotches of the inner pattern
 constexpr float kFlowDepth = 0.6f;   // how much of the deep colour the pattern mixes in
-constexpr float kVeinWidth = 0.12f;  // how thin the hot veins are
+constexpr float kVeinWidth = 0.2f;   // how thin the hot veins are
 constexpr float kTwoPi = 6.2831853f;
 
 /// Three plane waves crossing at odd angles: an uneven pattern of blotches and veins, slowly
@@ -95,9 +96,9 @@ bool LiquidPainter::Prepare(const RenderContext& context, int width, int height)
 
 void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
                          const std::vector<const LiquidBlob*>& blobs) {
-    // Texels per output pixel: a texel covers kTexelPixels logical pixels, or more output
-    // pixels on a finer output; linear filtering smooths the scaled-up edge.
-    const float texels = 1.0f / (kTexelPixels * context.scale);
+    // Texels per output pixel: coarse enough to stay cheap on a fine output, fine enough that
+    // linear filtering gives a smooth edge.
+    const float texels = 1.0f / std::max(kTexelPixels, kFinestTexel * context.scale);
     const int width = static_cast<int>(std::ceil(static_cast<float>(context.viewport.w) * texels));
     const int height = static_cast<int>(std::ceil(static_cast<float>(context.viewport.h) * texels));
     if (width <= 0 || height <= 0 || !Prepare(context, width, height))

@@ -11,9 +11,10 @@ struct LiquidKind;
 struct RenderContext;
 
 /// Draws the blobs of one liquid as one body: each blob adds a soft field to a buffer of at most
-/// one texel per two logical pixels, the field is thresholded on the CPU into a streaming texture
-/// (rim, shine, flow pattern, glow), and the texture is drawn over the blobs' bounds, scaled up
-/// with linear filtering when the output is finer. Internal to the platform layer.
+/// one texel per two output pixels (at most one per logical pixel), the field is thresholded on the
+/// CPU into a streaming texture (rim, shine, flow pattern, glow), and the texture is drawn over the
+/// blobs' bounds, scaled up with linear filtering when the output is finer. Internal to the
+/// platform layer.
 class LiquidPainter {
 public:
     LiquidPainter() = default;

@@ -21,7 +21,7 @@ constexpr long long kKeepFrames = 300;
 constexpr int kMinWidth = 4;
 constexpr int kMaxWidth = 4096;
 
-/// Whether every pixel of an ARGB8888 surface is fully covered.
+/// Whether every pixel of an ABGR8888 surface is fully covered.
 bool IsOpaque(const SDL_Surface* surface) {
     const auto* row = static_cast<const Uint8*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
@@ -111,9 +111,10 @@ SpriteTextures::Texture SpriteTextures::Make(const std::string& sprite, int widt
         SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
     SDL_Surface* loaded = source.svg ? IMG_LoadSizedSVG_RW(bytes, width, 0) : IMG_Load_RW(bytes, 0);
     SDL_RWclose(bytes);
-    // The renderers draw into ARGB8888: a texture of that format copies without converting.
+    // One format for all, the one SVGs are rasterised in. Measured on the software renderer:
+    // small sprites of it copy into the ARGB8888 frame faster than same-format ones do.
     SDL_Surface* surface =
-        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
     SDL_FreeSurface(loaded);
     if (!surface) {
         if (m_missing.insert(sprite).second)
