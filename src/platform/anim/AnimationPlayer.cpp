@@ -58,6 +58,10 @@ template <class F> bool ForEachLook(SceneObject& object, F&& change) {
     return found;
 }
 
+bool HasLook(SceneObject& object) {
+    return ForEachLook(object, [](std::string&, Color&) {});
+}
+
 void ApplyValue(SceneObject& target, TrackProperty property, const TrackValue& value) {
     const auto& n = value.numbers;
     switch (property) {
@@ -204,7 +208,7 @@ std::vector<Handle<SceneObject>> AnimationPlayer::BindTargets(const AnimationCli
             "track " + std::to_string(i) + " (" + PropertyName(track.property) + ") ";
         if (!target)
             missing += "; " + label + "finds no object at \"" + track.path + "\"";
-        else if (DrivesLook(track.property) && !ForEachLook(*target, [](std::string&, Color&) {}))
+        else if (DrivesLook(track.property) && !HasLook(*target))
             missing +=
                 "; " + label + "finds no sprite renderer or image on \"" + target->Path() + "\"";
         targets.emplace_back(target);
