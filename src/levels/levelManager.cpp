@@ -115,8 +115,13 @@ void levelManager::ClearLevel() {
         GameMan->SetActive(true);
     }
     // The placed level is the only child; two loads in one frame must not leave two levels.
-    for (size_t i = 0; i < Object().ChildCount(); ++i)
-        Object().Child(i).Destroy();
+    // It leaves the world at once: until the end of the frame a destroyed level would still
+    // touch the new one (the old Santa standing in the new kid's trigger wins it).
+    for (size_t i = 0; i < Object().ChildCount(); ++i) {
+        SceneObject& level = Object().Child(i);
+        level.SetActive(false);
+        level.Destroy();
+    }
 }
 
 void levelManager::PlaceLevel(const LevelTemplates::Found& found) {
