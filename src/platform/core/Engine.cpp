@@ -362,7 +362,9 @@ void Engine::RunRoutines() {
         if (entry.finished || entry.running)
             continue;
         Component* owner = entry.owner.Get();
-        if (!owner || entry.killed || !owner->m_object->ActiveInHierarchy()) {
+        // A destroyed object is freed only after this pass, but its routines end here.
+        if (!owner || entry.killed || !owner->m_object->ActiveInHierarchy() ||
+            owner->m_object->IsDestroyed()) {
             entry.coroutine.destroy();
             entry.coroutine = {};
             entry.finished = true;
