@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace gp {
 
@@ -17,6 +18,27 @@ Engine* g_current = nullptr;
 
 double Rounded(double seconds) {
     return std::round(seconds * 1e6) / 1e6;
+}
+
+// The queued starts in scene order: depth first through the roots in the order they were made, so
+// a scene file's object order is its start order, objects kept across loads included.
+std::vector<Handle<Component>> InSceneOrder(const std::vector<std::unique_ptr<SceneObject>>& roots,
+                                            const std::vector<Handle<Component>>& queued) {
+    std::unordered_set<const Component*> waiting;
+    for (const Handle<Component>& handle : queued)
+        if (const Component* c = handle.Get())
+            waiting.insert(c);
+    std::vector<Handle<Component>> ordered;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
+        for (const auto& c : object.Components())
+            if (waiting.count(c.get()))
+                ordered.emplace_back(c.get());
+        for (size_t i = 0; i < object.ChildCount(); ++i)
+            walk(object.Child(i));
+    };
+    for (const auto& root : roots)
+        walk(*root);
+    return ordered;
 }
 } // namespace
 
@@ -248,18 +270,22 @@ void Engine::QueueStart(Component& component) {
 }
 
 void Engine::RunStarts() {
-    // Starts can add objects whose starts join the queue; they run in this same pass.
-    for (size_t i = 0; i < m_pendingStarts.size(); ++i) {
-        Component* c = m_pendingStarts[i].Get();
-        if (!c)
-            continue;
-        c->m_startQueued = false;
-        if (c->m_started || !c->m_active)
-            continue;
-        c->m_started = true;
-        Guard(*c, "OnStart", [c] { c->OnStart(); });
+    // Starts can add objects whose starts join the queue; they run in this same pass, each
+    // batch in scene order.
+    while (!m_pendingStarts.empty()) {
+        const std::vector<Handle<Component>> batch = InSceneOrder(m_roots, m_pendingStarts);
+        m_pendingStarts.clear();
+        for (const Handle<Component>& handle : batch) {
+            Component* c = handle.Get();
+            if (!c)
+                continue;
+            c->m_startQueued = false;
+            if (c->m_started || !c->m_active)
+                continue;
+            c->m_started = true;
+            Guard(*c, "OnStart", [c] { c->OnStart(); });
+        }
     }
-    m_pendingStarts.clear();
 }
 
 void Engine::RunUpdates() {
