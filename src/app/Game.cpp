@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "ads/AdServices.h"
 #include "app/ScriptRunner.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentLibrary.h"
@@ -37,6 +38,7 @@ struct Game::Parts {
     ContentLibrary content;
     SoundLibrary sounds;
     std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<AdServices> ads;
 };
 
 Game::Game(Options options) : m_options(std::move(options)) {
@@ -59,6 +61,10 @@ Game::Game(Options options) : m_options(std::move(options)) {
     p.audio = AudioDevice::Open(m_options.headless || !m_options.screenshot.empty());
     Audio::Install(p.audio.get(), &p.sounds);
     p.engine.AddSystem(*p.audio);
+    // The ad networks, likewise from the game's settings when the folder has none.
+    const bool ownSettings = std::filesystem::exists(p.contentRoot / "settings.json");
+    p.ads = AdServices::LoadLocal(
+        p.engine, ownSettings ? p.contentRoot : std::filesystem::path(GIFTPIN_CONTENT_DIR));
 }
 
 Game::~Game() {
