@@ -191,6 +191,30 @@ TEST_F(Rigidbody2DTest, MovingAStaticColliderWakesTheBodySleepingOnIt) {
     EXPECT_LT(ball.Position().y, restingY - 1.0f);
 }
 
+TEST_F(Rigidbody2DTest, ABodyAddedOrRemovedLaterTakesOverOrReleasesTheColliders) {
+    Box("Ground", {0.0f, -3.0f}, {10.0f, 1.0f});
+    SceneObject& crate = Box("Crate", {0.0f, 0.0f}, {1.0f, 1.0f});
+    SceneObject& lid = engine.CreateObject("Lid", &crate);
+    lid.SetLocalPosition({0.0f, 0.75f});
+    lid.AddComponent<BoxCollider2D>().SetSize({1.0f, 0.5f});
+    RunSteps(5);
+    EXPECT_EQ(crate.Position().y, 0.0f); // static so far
+
+    auto& body = crate.AddComponent<Rigidbody2D>();
+    RunUntil([&] { return Log(crate).Count("begin") > 0; });
+    EXPECT_EQ(lid.GetComponent<Collider2D>()->AttachedRigidbody(), &body);
+    RunSteps(20);
+    EXPECT_NEAR(crate.Position().y, -2.0f, 0.02f);
+    EXPECT_NEAR(lid.Position().y, -1.25f, 0.02f);
+
+    body.SetEnabled(false);
+    EXPECT_EQ(Log(crate).Count("end"), 1);
+    RunSteps(5);
+    EXPECT_EQ(lid.GetComponent<Collider2D>()->AttachedRigidbody(), nullptr);
+    EXPECT_NEAR(crate.Position().y, -2.0f, 0.02f); // static again: it stays, meeting nothing
+    EXPECT_EQ(Log(crate).Count("begin"), 1);
+}
+
 TEST_F(Rigidbody2DTest, AuthoredFieldsReadFromContent) {
     const TypeInfo* type = TypeRegistry::Get().Find("Rigidbody2D");
     ASSERT_TRUE(type);
