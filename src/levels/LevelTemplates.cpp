@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace gp {
 
@@ -35,16 +36,23 @@ LevelTemplates::Found LevelTemplates::Find(int number) {
     if (const ObjectDesc* desc = TryLoad(library, number, why))
         return {number, desc};
     const std::string asked = "level template " + std::to_string(number) + ": " + why;
-    for (int lower = number < 1 ? 1 : std::min(number - 1, kCount); lower >= 1; --lower) {
+    // The nearest lower template first (template 1 for numbers below 1), then the nearest
+    // higher one, so that a level is placed whenever any template loads.
+    std::vector<int> standIns;
+    for (int lower = number < 1 ? 1 : std::min(number - 1, kCount); lower >= 1; --lower)
+        standIns.push_back(lower);
+    for (int higher = std::max(number + 1, 2); higher <= kCount; ++higher)
+        standIns.push_back(higher);
+    for (int standIn : standIns) {
         std::string bad;
-        if (const ObjectDesc* desc = TryLoad(library, lower, bad)) {
-            Log::Error(asked + "; placing template " + std::to_string(lower) + " instead");
-            return {lower, desc};
+        if (const ObjectDesc* desc = TryLoad(library, standIn, bad)) {
+            Log::Error(asked + "; placing template " + std::to_string(standIn) + " instead");
+            return {standIn, desc};
         }
-        if (library.HasTemplate(PathOf(lower)))
+        if (library.HasTemplate(PathOf(standIn)))
             Log::Error(bad);
     }
-    Log::Error(asked + "; no lower template loads either, so no level is placed");
+    Log::Error(asked + "; no other template loads either, so no level is placed");
     return {number, nullptr};
 }
 

@@ -23,7 +23,8 @@ public:
     static std::string PathOf(int number);
     /// The template of the number. A number without a template that loads never leaves the
     /// player on an empty level: an error naming the number is logged and the nearest lower
-    /// template that loads is given instead (template 1 for numbers below 1).
+    /// template that loads is given instead (template 1 for numbers below 1), else the nearest
+    /// higher one.
     static Found Find(int number);
 };
 
