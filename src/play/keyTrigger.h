@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+
+#include <string>
+
+namespace gp {
+
+class AnimationPlayer;
+class BoxCollider2D;
+class Collider2D;
+template <class T> class TypeBuilder;
+
+/// A pin of a level. It sits on the pin's tap area, a child of the pin body, with the tap
+/// area's box collider beside it. Each frame it looks for a tap inside that box; by the pin's
+/// kind and the global lock (Global::_PinUnlocked) the tap pulls the pin out, slides it out or
+/// back, or is refused with a shake. Pulling an action pin or sliding out a slide-action pin
+/// sets Santa walking. Pins know nothing of each other: they share Global's flags and the level
+/// play controller's fields. The pull moves the body along its own down axis (-y).
+class keyTrigger : public Component {
+    // Fields in the order the design lists them; private ones are working state.
+    float timeElapsed = 0.0f;
+
+public:
+    /// Seconds that PullPin, MovePin and MovePinReverse run.
+    float lerpDuration = 2.0f;
+
+private:
+    float endValue = 10.0f;
+    float valueToLerp = 0.0f;
+    Vec3 startingPos;
+    bool isMoved = false;
+    Handle<BoxCollider2D> _Key;
+    Handle<AnimationPlayer> _KeyOut;
+
+public:
+    /// Held by the global lock until it is unlocked (and, for a slide-action pin, by
+    /// _DependentOn while that object is active).
+    bool _isDependent = false;
+    /// Pulled out; starts Santa's walk.
+    bool _isActionKey = false;
+    /// Pulled out.
+    bool _isNormalKey = false;
+    /// Slides out by _MoveOffset, and back on the next tap.
+    bool _isSlideKey = false;
+    /// Slides out and starts Santa's walk; slides back on the next tap.
+    bool _isSlideActionKey = false;
+    /// The object that blocks this pin.
+    Handle<SceneObject> _DependentOn;
+    bool _Dependent_Gone = false;
+    /// Slide velocity: a slide moves the body by 5 x _MoveOffset per second.
+    Vec3 _MoveOffset;
+
+    /// Takes the body's place, the tap area's box and the body's animation player.
+    void OnCreate() override;
+    /// Locks dependent pins, counts an action pin and schedules ReadyState in 2.5 s.
+    void OnStart() override;
+    /// Takes a tap that lands in the tap area, when the level accepts taps.
+    void OnUpdate() override;
+    /// An "UnlockPin" or "LockedPin" marker entering the tap area unlocks every dependent pin.
+    void OnTriggerBegin(Collider2D& other) override;
+
+    /// Lets the pins take taps (Global::_isReady).
+    void ReadyState();
+    /// Plays the pull's sounds (and starts the walk for an action pin), then moves the body
+    /// along its down axis a unit a frame and hides it once 0.3 s have passed.
+    Routine PullPin();
+    /// "WrongKey" and half a second of shaking about the body's first place, where it stays.
+    Routine ShakeLockedPin();
+    /// Slides the body by _MoveOffset x 5 per second for lerpDuration seconds; a slide-action
+    /// pin starts the walk.
+    Routine MovePin();
+    /// Slides the body back the same way.
+    Routine MovePinReverse();
+
+    /// Registers the fields and methods for content and the trace.
+    static void Describe(TypeBuilder<keyTrigger>& type);
+
+private:
+    /// Acceptance: an accepted tap goes on to the rules.
+    bool TapLandsHere() const;
+    /// The tap rules, in the order they are tested.
+    void ResolveTap();
+    void ResolveSlideTap();
+    void ResolveSlideActionTap();
+    /// The pin body: the tap area's parent.
+    SceneObject& Body() const;
+    void HideHint() const;
+    void PlaySound(const std::string& name);
+    /// A stem followed by a digit from 1 to `highest`.
+    std::string Numbered(const char* stem, int highest) const;
+    void LockedFeedback();
+    void WalkCue() const;
+    Routine Slide(float direction);
+};
+
+} // namespace gp
