@@ -38,11 +38,13 @@ void DrawImage(const RenderContext& context, const Image& image, const SDL_FRect
     SDL_RenderFillRectF(context.sdl, &box);
 }
 
-/// Draws text in the box; returns the right edge of its last line's extent, for a caret.
+/// Draws text in the box, wrapped at its width or on one line; returns the right edge of what
+/// it drew, for a caret.
 float DrawText(const RenderContext& context, const std::string& text, float fontSize, Color color,
-               TextAlign align, const UiBox& layout, const SDL_FRect& box) {
+               TextAlign align, const UiBox& layout, const SDL_FRect& box, bool wrap) {
     const int pixels = static_cast<int>(std::lround(fontSize * layout.scale * context.scale));
-    const auto texture = context.texts->Get(text, pixels, static_cast<int>(box.w), align);
+    const auto texture =
+        context.texts->Get(text, pixels, wrap ? static_cast<int>(box.w) : 0, align);
     if (!texture.texture || color.a <= 0.0f)
         return align == TextAlign::Left    ? box.x
                : align == TextAlign::Right ? box.x + box.w
@@ -66,7 +68,7 @@ void DrawField(const RenderContext& context, const InputField& field, const UiBo
     if (empty)
         color.a *= kPlaceholderAlpha;
     const float end = DrawText(context, empty ? field.placeholder : field.text, field.fontSize,
-                               color, field.alignment, layout, box);
+                               color, field.alignment, layout, box, false);
     const bool blinkOn = std::fmod(context.engine->GetTime().realTime, 2.0 * kCaretBlinkSeconds) <
                          kCaretBlinkSeconds;
     if (!field.IsFocused() || !blinkOn)
@@ -93,7 +95,7 @@ void DrawCanvases(const RenderContext& context) {
                         DrawImage(context, *image, box);
                     else if (const auto* label = dynamic_cast<const TextLabel*>(c.get()))
                         DrawText(context, label->text, label->fontSize, label->color,
-                                 label->alignment, layout, box);
+                                 label->alignment, layout, box, true);
                     else if (const auto* field = dynamic_cast<const InputField*>(c.get()))
                         DrawField(context, *field, layout, box);
                 }
