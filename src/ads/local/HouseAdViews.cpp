@@ -61,17 +61,16 @@ SceneObject& KeptRoot(Engine& engine, const char* name, int canvasOrder) {
 
 void FillStrip(Engine& engine, SceneObject& body, Vec2 size) {
     const float h = size.y;
-    Picture(Box(engine, body, "AdIcon", {0.0f, 0.5f}, {h * 0.6f, 0.0f}, {h * 0.8f, h * 0.8f}),
-            "gift.svg");
-    Text(Box(engine, body, "AdText", {0.5f, 0.5f}, {h * 0.5f, 0.0f}, {size.x - h * 1.4f, h}),
+    Picture(Box(engine, body, "AdIcon", {0.0f, 0.5f}, {h * 0.85f, 0.0f}, {h * 0.8f, h * 0.8f}),
+            "gift");
+    Text(Box(engine, body, "AdText", {0.5f, 0.5f}, {h * 0.6f, 0.0f}, {size.x - h * 1.6f, h}),
          "GiftPin: pull the pins, deliver the gifts!", h * 0.28f, kInk);
 }
 
 void FillRectangle(Engine& engine, SceneObject& body, Vec2 size) {
     Picture(Box(engine, body, "AdTitle", {0.5f, 0.22f}, {}, {size.x * 0.8f, size.y * 0.3f}),
-            "title.svg");
-    Picture(Box(engine, body, "AdArt", {0.5f, 0.58f}, {}, {size.y * 0.4f, size.y * 0.4f}),
-            "santa.svg");
+            "title");
+    Picture(Box(engine, body, "AdArt", {0.5f, 0.58f}, {}, {size.y * 0.4f, size.y * 0.4f}), "santa");
     Text(Box(engine, body, "AdText", {0.5f, 0.88f}, {}, {size.x * 0.9f, size.y * 0.18f}),
          "Play GiftPin free", size.y * 0.09f, kInk);
 }
@@ -112,7 +111,7 @@ SceneObject& MakeHouseAdBanner(Engine& engine, AdSize size, AdPosition position,
         FillRectangle(engine, body, place.size);
     else
         FillStrip(engine, body, place.size);
-    Text(Box(engine, body, "AdBadge", {0.0f, 0.0f}, {18.0f, 10.0f}, {32.0f, 18.0f}), "Ad", 14.0f,
+    Text(Box(engine, body, "AdBadge", {0.0f, 0.0f}, {14.0f, 9.0f}, {26.0f, 16.0f}), "Ad", 12.0f,
          kInk);
     return root;
 }
@@ -125,8 +124,8 @@ SceneObject& MakeHouseAdOverlay(Engine& engine, OverlaySpec spec) {
     backdrop.color = kOverlayColor;
     backdrop.blocksPointer = true;
     Binds(body, root, "HouseAdOverlay", "Tap");
-    Picture(Box(engine, body, "AdTitle", {0.5f, 0.25f}, {}, {440.0f, 180.0f}), "title.svg");
-    Picture(Box(engine, body, "AdArt", {0.5f, 0.5f}, {}, {260.0f, 260.0f}), "santa.svg");
+    Picture(Box(engine, body, "AdTitle", {0.5f, 0.25f}, {}, {440.0f, 180.0f}), "title");
+    Picture(Box(engine, body, "AdArt", {0.5f, 0.5f}, {}, {260.0f, 260.0f}), "santa");
     Text(Box(engine, body, "AdTagline", {0.5f, 0.7f}, {}, {460.0f, 110.0f}), kTagline, 30.0f,
          kLight);
     const std::string heading = spec.testMode ? spec.heading + " (test)" : spec.heading;
@@ -136,7 +135,7 @@ SceneObject& MakeHouseAdOverlay(Engine& engine, OverlaySpec spec) {
     Text(countdown, "", 28.0f, kLight);
     SceneObject& close =
         Box(engine, body, "AdClose", {1.0f, 0.0f}, {-55.0f, 55.0f}, {72.0f, 72.0f});
-    Picture(close, "icon_close.svg");
+    Picture(close, "icon_close");
     Binds(close, root, "HouseAdOverlay", "Close");
 
     overlay.closeAfterSeconds = spec.settings.closeAfterSeconds;
