@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiSystem.h"
 
 namespace gp {
 
@@ -14,6 +15,14 @@ Canvas* Canvas::Of(const SceneObject& object) {
         if (Canvas* canvas = o->GetComponent<Canvas>())
             return canvas;
     return nullptr;
+}
+
+void Canvas::OnCreate() {
+    UiSystem::Attach(GetEngine());
+}
+
+void Canvas::OnDestroy() {
+    UiSystem::Detach(GetEngine());
 }
 
 } // namespace gp

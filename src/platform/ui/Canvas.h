@@ -16,6 +16,9 @@ public:
 
     /// The canvas an object belongs to: its own, else its nearest parent's; nullptr if none.
     static Canvas* Of(const SceneObject& object);
+    /// The engine's UI takes the pointer while it has a canvas (UiSystem).
+    void OnCreate() override;
+    void OnDestroy() override;
 };
 
 } // namespace gp

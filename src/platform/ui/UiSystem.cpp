@@ -7,6 +7,9 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiLayout.h"
 
+#include <map>
+#include <memory>
+
 namespace gp {
 
 namespace {
@@ -27,12 +30,33 @@ Component* PointerTarget(const SceneObject& object) {
 }
 } // namespace
 
-UiSystem::UiSystem(Engine& engine) : m_engine(engine) {
-    m_engine.AddSystem(*this);
+namespace {
+struct Attached {
+    std::unique_ptr<UiSystem> system;
+    int canvases = 0;
+};
+
+std::map<const Engine*, Attached>& Systems() {
+    static std::map<const Engine*, Attached> systems;
+    return systems;
+}
+} // namespace
+
+void UiSystem::Attach(Engine& engine) {
+    Attached& attached = Systems()[&engine];
+    if (attached.canvases++ == 0) {
+        attached.system.reset(new UiSystem(engine));
+        engine.AddSystem(*attached.system);
+    }
 }
 
-UiSystem::~UiSystem() {
-    m_engine.RemoveSystem(*this);
+void UiSystem::Detach(Engine& engine) {
+    auto found = Systems().find(&engine);
+    if (found == Systems().end() || --found->second.canvases > 0)
+        return;
+    // Canvases are freed only between the frame's system calls, never inside BeginFrame.
+    engine.RemoveSystem(*found->second.system);
+    Systems().erase(found);
 }
 
 Component* UiSystem::TargetAt(Engine& engine, Vec2 point) {

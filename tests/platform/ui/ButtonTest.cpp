@@ -103,6 +103,20 @@ TEST_F(ButtonTest, TheUiTakesATapOnAButtonAndTheGameSeesTheOthers) {
     EXPECT_EQ(probe->go, 1);
 }
 
+TEST_F(ButtonTest, TheUiTakesThePointerWhileTheEngineHasACanvas) {
+    AddButton("Play", "Go");
+    scene.engine.CreateObject("Popup").AddComponent<Canvas>().Object().Destroy();
+    scene.engine.Tick();
+    scene.Tap({270, 480});
+    EXPECT_EQ(probe->go, 1) << "one canvas is left";
+    EXPECT_EQ(watcher->seen, 0);
+
+    scene.canvas.Object().Destroy();
+    scene.engine.Tick();
+    scene.Tap({270, 480});
+    EXPECT_EQ(watcher->seen, 1) << "no canvas: every tap is the game's";
+}
+
 TEST_F(ButtonTest, TheTopmostButtonUnderThePointerTakesTheClick) {
     auto& back = scene.engine.CreateObject("BackCanvas").AddComponent<Canvas>();
     back.sortingOrder = -1; // made later, but drawn under the scene's canvas

@@ -3,7 +3,6 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
-#include "platform/ui/UiSystem.h"
 
 #include <string>
 
@@ -46,7 +45,6 @@ public:
     }
 
     Engine engine;
-    UiSystem ui{engine};
     Canvas& canvas;
 };
 
