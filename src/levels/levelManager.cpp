@@ -164,7 +164,7 @@ void levelManager::Loader() {
     LevelFader();
     PlaySound("SmallButton");
     ResetForPlay(game);
-    // The beyond stage shows its own numbers from its first level on.
+    // Display numbers once the beyond stage is active: a resumed level 74 is still "Level 74".
     const int shown = _LastLevel >= kFirstBeyond ? Beyond : levelNumber;
     if (Level)
         Level->SetText("Level " + std::to_string(shown));
