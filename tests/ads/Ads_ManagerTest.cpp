@@ -60,6 +60,11 @@ TEST_F(AdsManagerTest, CreationSetsTimeAndScreenAndKeepsTheObject) {
     EXPECT_EQ(engine.GetTime().sleepTimeout, -1);
     EXPECT_TRUE(controller.Object().KeptAcrossLoads());
     EXPECT_EQ(AdCalls::Target(), static_cast<AdCalls*>(&controller));
+    // The level flow's guarded calls reach the controller.
+    CurrentInterstitial()->Loaded();
+    engine.Tick();
+    AdCalls::CallGuarded(&AdCalls::ShowInterstitial);
+    EXPECT_EQ(Shown("ShowInterstitial"), "interstitial");
 }
 
 TEST_F(AdsManagerTest, ASecondControllerDestroysItselfAndStartsNothing) {
