@@ -51,19 +51,26 @@ public:
 
     ~Collider2D() override;
 
+    /// Whether the collider is a trigger (authored "isTrigger").
     bool IsTrigger() const { return m_isTrigger; }
     /// A trigger reports overlaps and does not push; changing it ends the collider's contacts.
     void SetTrigger(bool trigger);
+    /// Sliding friction, 0.4 to begin with; Box2D mixes two as the root of their product.
     float Friction() const { return m_friction; }
+    /// Throws ContentError unless the friction is a finite number of at least 0.
     void SetFriction(float friction);
+    /// Restitution, 0 to begin with; Box2D takes the larger of two.
     float Bounciness() const { return m_bounciness; }
+    /// Throws ContentError unless the bounciness is a finite number of at least 0.
     void SetBounciness(float bounciness);
+    /// Where the shape sits on its object, in object units.
     Vec2 Offset() const { return m_offset; }
     /// Moves the shape within its object (object units); throws ContentError when not finite.
     void SetOffset(Vec2 offset);
 
     /// The world box around the shape as its object stands now.
     Bounds2D Bounds() const;
+    /// The centre of Bounds().
     Vec2 BoundsCentre() const { return Bounds().centre; }
     /// Whether the world point lies inside the shape as its object stands now (edges count).
     bool OverlapPoint(Vec2 world) const;
@@ -77,7 +84,9 @@ public:
     /// or a value (its object's transform included) that is not finite.
     void Validate() const;
 
+    /// Joins the world: the collider takes part from the next step.
     void OnEnable() override;
+    /// Leaves the world; its contacts end now, with end reports.
     void OnDisable() override;
 
 protected:

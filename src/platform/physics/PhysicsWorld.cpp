@@ -316,6 +316,7 @@ void PhysicsWorld::BuildBody(Rigidbody2D& rb) {
                    "finite");
         return;
     }
+    rb.RepairSettings();
     b2BodyDef def;
     switch (rb.m_bodyType) {
     case RigidbodyType2D::Dynamic:

@@ -2,13 +2,17 @@
 
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 namespace gp {
 
@@ -33,6 +37,12 @@ b2BodyType ToB2(RigidbodyType2D type) {
         return b2_staticBody;
     }
     return b2_dynamicBody;
+}
+
+std::string Text(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
 }
 
 struct TypeName {
@@ -107,27 +117,64 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     m_world->DeliverEnds();
 }
 
+std::string Rigidbody2D::Problem(const char* field, float value, Limit limit) const {
+    const bool fits = std::isfinite(value) &&
+                      (limit == Limit::Any || (limit == Limit::AtLeastZero && value >= 0.0f) ||
+                       (limit == Limit::AboveZero && value > 0.0f));
+    if (fits)
+        return "";
+    static const char* const expected[] = {"a finite number", "a number of at least 0",
+                                           "a number above 0"};
+    return Object().Path() + ": Rigidbody2D." + field + " is " + Text(value) + "; expected " +
+           expected[static_cast<int>(limit)];
+}
+
+void Rigidbody2D::Check(const char* field, float value, Limit limit) const {
+    std::string problem = Problem(field, value, limit);
+    if (!problem.empty())
+        throw ContentError(problem);
+}
+
+void Rigidbody2D::RepairSettings() {
+    // Box2D aborts on a body made with such values: say what is wrong and use the default.
+    const auto repair = [this](const char* field, float& value, Limit limit, float fallback) {
+        std::string problem = Problem(field, value, limit);
+        if (problem.empty())
+            return;
+        Log::Error(problem + "; using " + Text(fallback));
+        value = fallback;
+    };
+    repair("mass", m_mass, Limit::AboveZero, 1.0f);
+    repair("gravityScale", m_gravityScale, Limit::Any, 1.0f);
+    repair("drag", m_linearDamping, Limit::AtLeastZero, 0.0f);
+    repair("angularDrag", m_angularDamping, Limit::AtLeastZero, 0.05f);
+    repair("velocity.x", m_velocity.x, Limit::Any, 0.0f);
+    repair("velocity.y", m_velocity.y, Limit::Any, 0.0f);
+    repair("angularVelocity", m_angularVelocity, Limit::Any, 0.0f);
+}
+
 void Rigidbody2D::SetMass(float mass) {
-    if (!std::isfinite(mass) || mass <= 0.0f)
-        throw ContentError(Object().Path() + ": Rigidbody2D.mass is " + std::to_string(mass) +
-                           "; expected a number above 0");
+    Check("mass", mass, Limit::AboveZero);
     m_mass = mass;
     ApplyMass();
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
+    Check("gravityScale", scale, Limit::Any);
     m_gravityScale = scale;
     if (m_body)
         m_body->SetGravityScale(scale);
 }
 
 void Rigidbody2D::SetLinearDamping(float damping) {
+    Check("drag", damping, Limit::AtLeastZero);
     m_linearDamping = damping;
     if (m_body)
         m_body->SetLinearDamping(damping);
 }
 
 void Rigidbody2D::SetAngularDamping(float damping) {
+    Check("angularDrag", damping, Limit::AtLeastZero);
     m_angularDamping = damping;
     if (m_body)
         m_body->SetAngularDamping(damping);
@@ -231,9 +278,10 @@ void Rigidbody2D::ApplyMass() {
         (c->m_builtTrigger ? triggerArea : solidArea) += c->m_builtShape.Area();
     const bool bySolids = solidArea > 0.0f;
     const float area = bySolids ? solidArea : triggerArea;
+    // A huge mass on a tiny shape must not overflow: Box2D aborts on a density that is not finite.
+    const float density = area > 0.0f ? std::min(m_mass / area, FLT_MAX) : 0.0f;
     for (Collider2D* c : m_colliders)
-        c->m_fixture->SetDensity(area > 0.0f && (!bySolids || !c->m_builtTrigger) ? m_mass / area
-                                                                                  : 0.0f);
+        c->m_fixture->SetDensity(!bySolids || !c->m_builtTrigger ? density : 0.0f);
     m_body->ResetMassData();
     if (area <= 0.0f && m_body->GetType() == b2_dynamicBody) {
         const b2MassData mass{m_mass, b2Vec2(0.0f, 0.0f), 0.0f};

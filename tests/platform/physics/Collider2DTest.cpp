@@ -1,7 +1,5 @@
 #include "PhysicsFixture.h"
 
-#include "platform/core/ContentError.h"
-#include "platform/core/Trace.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <cmath>
@@ -10,21 +8,7 @@
 namespace gp::test {
 namespace {
 
-class Collider2DTest : public PhysicsTest {
-protected:
-    ~Collider2DTest() override { Trace::SetListener(nullptr); }
-
-    /// Collects the error messages of the log from now on.
-    std::vector<std::string>& CatchErrors() {
-        Trace::SetListener([this](const nlohmann::json& event) {
-            if (event["ev"] == "log" && event["level"] == "error")
-                errors.push_back(event["msg"]);
-        });
-        return errors;
-    }
-
-    std::vector<std::string> errors;
-};
+class Collider2DTest : public PhysicsTest {};
 
 struct PointCase {
     const char* name;
@@ -169,10 +153,7 @@ TEST_F(Collider2DTest, AuthoredBadShapeIsLoggedAndLeftOutNeverAborting) {
     SceneObject& object = engine.CreateObject("Flat", &level);
     object.AddComponent<Rigidbody2D>();
     auto& box = object.AddComponent<BoxCollider2D>();
-    struct NoFiles : LoadContext {
-        void Defer(std::function<void()>) override {}
-        SceneObject& Resolve(const std::string& path) override { throw ContentError(path); }
-    } context;
+    NoFiles context;
     TypeRegistry::Get().Find("BoxCollider2D")->FindField("size")->read(box, {0.0, 1.0}, context);
     RunSteps(3);
     ASSERT_EQ(logged.size(), 1u);

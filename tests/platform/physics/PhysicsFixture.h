@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collision2D.h"
@@ -78,9 +80,25 @@ private:
     }
 };
 
+/// A load context for fields written by hand: no other objects to refer to.
+struct NoFiles : LoadContext {
+    void Defer(std::function<void()>) override {}
+    SceneObject& Resolve(const std::string& path) override { throw ContentError(path); }
+};
+
 class PhysicsTest : public ::testing::Test {
 protected:
     PhysicsTest() { engine.AddSystem(steps); }
+    ~PhysicsTest() override { Trace::SetListener(nullptr); }
+
+    /// Collects the error messages of the log from now on.
+    std::vector<std::string>& CatchErrors() {
+        Trace::SetListener([this](const nlohmann::json& event) {
+            if (event["ev"] == "log" && event["level"] == "error")
+                errors.push_back(event["msg"]);
+        });
+        return errors;
+    }
 
     PhysicsWorld& World() { return PhysicsWorld::Of(engine); }
 
@@ -125,6 +143,7 @@ protected:
 
     StepCounter steps;
     Engine engine;
+    std::vector<std::string> errors;
 };
 
 } // namespace gp::test

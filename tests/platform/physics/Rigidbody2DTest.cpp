@@ -231,10 +231,7 @@ TEST_F(Rigidbody2DTest, AuthoredFieldsReadFromContent) {
     SceneObject& object = engine.CreateObject("Platform");
     auto& body = object.AddComponent<Rigidbody2D>();
     object.AddComponent<BoxCollider2D>();
-    struct NoFiles : LoadContext {
-        void Defer(std::function<void()>) override {}
-        SceneObject& Resolve(const std::string& path) override { throw ContentError(path); }
-    } context;
+    NoFiles context;
     bodyType->read(body, "kinematic", context);
     type->FindField("gravityScale")->read(body, 0.5, context);
     EXPECT_EQ(bodyType->write(body), "kinematic");
@@ -242,6 +239,31 @@ TEST_F(Rigidbody2DTest, AuthoredFieldsReadFromContent) {
     RunSteps(10);
     EXPECT_EQ(body.BodyType(), RigidbodyType2D::Kinematic);
     EXPECT_NEAR(object.Position().y, 0.2f, 1e-4f); // kinematic: gravity does not act
+}
+
+TEST_F(Rigidbody2DTest, SettingsBox2DCannotTakeAreRefusedOrRepairedNeverAborting) {
+    SceneObject& level = engine.CreateObject("Level");
+    SceneObject& object = engine.CreateObject("Santa", &level);
+    auto& body = object.AddComponent<Rigidbody2D>();
+    object.AddComponent<CircleCollider2D>();
+    EXPECT_THROW(body.SetLinearDamping(-1.0f), ContentError);
+    EXPECT_THROW(body.SetAngularDamping(std::nanf("")), ContentError);
+    EXPECT_THROW(body.SetGravityScale(INFINITY), ContentError);
+    EXPECT_THROW(body.SetMass(-2.0f), ContentError);
+
+    std::vector<std::string>& logged = CatchErrors();
+    const TypeInfo* type = TypeRegistry::Get().Find("Rigidbody2D");
+    NoFiles context;
+    type->FindField("drag")->read(body, -1.0, context);
+    type->FindField("mass")->read(body, 0.0, context);
+    body.SetVelocity({std::nanf(""), 0.0f});
+    RunSteps(10);
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_NE(logged[0].find("Level/Santa: Rigidbody2D.mass is 0"), std::string::npos);
+    EXPECT_NE(logged[1].find("Rigidbody2D.drag is -1"), std::string::npos);
+    EXPECT_NE(logged[2].find("Rigidbody2D.velocity.x"), std::string::npos);
+    EXPECT_LT(object.Position().y, -0.1f); // the repaired body falls
+    EXPECT_EQ(body.Mass(), 1.0f);
 }
 
 } // namespace
