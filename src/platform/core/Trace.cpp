@@ -57,7 +57,7 @@ void Trace::Emit(const char* ev, nlohmann::json fields) {
     for (auto& [key, value] : fields.items())
         line[key] = std::move(value);
     if (state.file)
-        *state.file << line.dump() << '\n';
+        *state.file << line.dump() << std::endl; // a killed run keeps its last lines
     if (state.listener)
         state.listener(line);
 }
