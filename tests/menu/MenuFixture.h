@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../scenario/GameTestKit.h"
+#include "platform/anim/ClipLibrary.h"
+#include "platform/audio/SoundLibrary.h"
+#include "platform/content/ContentLibrary.h"
+
+#include <string>
+
+namespace gp::test {
+
+/// The authored "Home" scene over the game's content, headless, with no ad controller.
+class MenuWorld {
+public:
+    MenuWorld();
+    ~MenuWorld();
+
+    GameWorld& World() { return m_world; }
+    Engine& GetEngine() { return m_world.GetEngine(); }
+    /// Clicks the button on the named object, as a tap on it does; false when it takes no tap.
+    bool Press(const std::string& name);
+    /// Sets the test field's text.
+    void Type(const std::string& text);
+    /// The component of that type on the named object.
+    template <class T> T& Get(const std::string& name) {
+        return *GetEngine().Find(name)->GetComponent<T>();
+    }
+
+private:
+    ContentLibrary m_content;
+    ClipLibrary m_clips;
+    SoundLibrary m_sounds;
+    GameWorld m_world; // last: the scene goes before the content it was made from
+};
+
+} // namespace gp::test
