@@ -7,7 +7,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TilemapRenderer.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -44,7 +43,8 @@ void AddLevel(Engine& engine) {
     map.cellSize = 1.5f;
     map.origin = {-11.25f, 20.0f};
     map.sortingLayer = "Level Back Elements";
-    map.legend.tiles = {{'#', "tile_ground"}, {'^', "tile_snow_top"}, {'~', "tile_ice"}, {'W', "wall"}};
+    map.legend.tiles = {
+        {'#', "tile_ground"}, {'^', "tile_snow_top"}, {'~', "tile_ice"}, {'W', "wall"}};
     map.rows = {"               ", "               ", "               ", "^^^^^          ",
                 "#####          ", "W             W", "W        ^^^^^W", "W        #####W",
                 "W             W", "W             W", "W             W", "W^^^^^   ~~~~~W",
@@ -70,9 +70,9 @@ std::vector<SceneObject*> AddBlobs(Engine& engine) {
         const int k = lava ? i : i - kBlobs / 2;
         const int row = k / 15, column = k % 15;
         SceneObject& object = engine.CreateObject(lava ? "Lava" : "Water");
-        object.SetPosition({(lava ? -9.6f : 1.0f) + 0.58f * static_cast<float>(column) +
-                                (row % 2 ? 0.29f : 0.0f),
-                            (lava ? -1.3f : -8.3f) + 0.5f * static_cast<float>(row)});
+        object.SetPosition(
+            {(lava ? -9.6f : 1.0f) + 0.58f * static_cast<float>(column) + (row % 2 ? 0.29f : 0.0f),
+             (lava ? -1.3f : -8.3f) + 0.5f * static_cast<float>(row)});
         object.AddComponent<LiquidBlob>().kind = lava ? "lava" : "water";
         blobs.push_back(&object);
     }
@@ -90,13 +90,12 @@ void AddHud(Engine& engine) {
         rect.size = size;
         return object;
     };
-    place("LevelText", {0.5f, 0.0f}, {0, 50}, {300, 60}).AddComponent<TextLabel>().text = "Level 12";
+    place("LevelText", {0.5f, 0.0f}, {0, 50}, {300, 60}).AddComponent<TextLabel>().text =
+        "Level 12";
     SceneObject& pause = place("Pause", {1.0f, 0.0f}, {-50, 50}, {72, 72});
     pause.AddComponent<Image>().sprite = "button_round";
-    pause.AddComponent<Button>();
     SceneObject& replay = place("Replay", {0.0f, 0.0f}, {50, 50}, {72, 72});
     replay.AddComponent<Image>().sprite = "button_round";
-    replay.AddComponent<Button>();
 }
 
 std::unique_ptr<Renderer> Offscreen(int width, int height) {
