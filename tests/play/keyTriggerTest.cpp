@@ -8,8 +8,11 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/Instantiate.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "play/GameManager.h"
+#include "play/PinShape.h"
 
 #include <gtest/gtest.h>
 
@@ -633,6 +636,53 @@ TEST(keyTriggerMotion, AShakeCentresOnThePinsFirstPlaceAndLeavesItThere) {
     w.World().Run(0.5);
     EXPECT_NEAR(body.Position().x, 2.0f, 1e-4f);
     EXPECT_NEAR(body.Position().y, 1.0f, 1e-4f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pin prefabs, as the level author places them.
+
+TEST(PinPrefabs, EachKindIsOnePinWithAFingerSizedTapAreaAndItsFlag) {
+    struct Case {
+        const char* prefab;
+        bool keyTrigger::*flag;
+    };
+    const Case cases[] = {{"Pin", &keyTrigger::_isNormalKey},
+                          {"ActionPin", &keyTrigger::_isActionKey},
+                          {"SlidePin", &keyTrigger::_isSlideKey},
+                          {"SlideActionPin", &keyTrigger::_isSlideActionKey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefab);
+        PinWorld w;
+        keyTrigger& pin = w.Place(c.prefab, {0, 0});
+        EXPECT_EQ(w.GetEngine().FindAllWithTag("Pin").size(), 1u) << "the level flow counts pins";
+        EXPECT_TRUE(BodyOf(pin).CompareTag("Pin"));
+        const Bounds2D tap = pin.GetComponent<BoxCollider2D>()->Bounds();
+        EXPECT_GE(tap.extents.x * 2.0f, 1.6f);
+        EXPECT_GE(tap.extents.y * 2.0f, 1.6f);
+        const int kinds =
+            pin._isNormalKey + pin._isActionKey + pin._isSlideKey + pin._isSlideActionKey;
+        EXPECT_EQ(kinds, 1);
+        EXPECT_TRUE(pin.*c.flag);
+        EXPECT_FALSE(pin._isDependent);
+    }
+}
+
+TEST(PinPrefabs, TheLengthSizesTheShaftAndPutsTheHeadJustPastItsEnd) {
+    for (const float length : {4.0f, 8.0f}) {
+        SCOPED_TRACE(length);
+        PinWorld w;
+        SceneObject& holder = test::Dormant(w.GetEngine(), "Level");
+        SceneObject& pin =
+            Instantiate(w.GetEngine(), PinContent::Get().Library().Prefab("Pin"), &holder);
+        pin.GetComponent<PinShape>()->length = length;
+        holder.SetActive(true);
+        const Bounds2D shaft = pin.GetComponent<BoxCollider2D>()->Bounds();
+        EXPECT_NEAR(shaft.extents.x, 0.25f, 1e-4f);
+        EXPECT_NEAR(shaft.extents.y, length / 2.0f, 1e-4f);
+        EXPECT_NEAR(pin.FindChild("Bar")->GetComponent<SpriteRenderer>()->size.x, length, 1e-4f);
+        for (const char* part : {"Head", "TapArea"})
+            EXPECT_NEAR(pin.FindChild(part)->Position().y, -(length / 2.0f + 0.45f), 1e-4f) << part;
+    }
 }
 
 } // namespace
