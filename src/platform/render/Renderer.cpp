@@ -116,7 +116,9 @@ void Renderer::Draw(Engine& engine) {
     context.sprites = &impl.sprites;
     context.texts = &impl.texts;
     context.engine = &engine;
-    context.camera = Camera::Main(engine);
+    // A camera that shows nothing (size 0 or less) draws no world rather than a broken one.
+    const Camera* camera = Camera::Main(engine);
+    context.camera = camera && camera->orthographicSize > 0.0f ? camera : nullptr;
     context.viewSize = view;
     context.viewport = Letterbox(outputWidth, outputHeight, view);
     context.scale = static_cast<float>(context.viewport.h) / view.y;

@@ -9,6 +9,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gp {
@@ -16,6 +17,7 @@ namespace gp {
 namespace {
 constexpr float kPlaceholderAlpha = 0.45f;
 constexpr double kCaretBlinkSeconds = 0.5;
+constexpr float kLargestText = 1024.0f; // output pixels: a bigger font size is drawn at this
 
 SDL_FRect ToPixels(const RenderContext& context, const UiBox& box) {
     return {box.x * context.scale, box.y * context.scale, box.w * context.scale,
@@ -42,7 +44,8 @@ void DrawImage(const RenderContext& context, const Image& image, const SDL_FRect
 /// it drew, for a caret.
 float DrawText(const RenderContext& context, const std::string& text, float fontSize, Color color,
                TextAlign align, const UiBox& layout, const SDL_FRect& box, bool wrap) {
-    const int pixels = static_cast<int>(std::lround(fontSize * layout.scale * context.scale));
+    const int pixels = static_cast<int>(
+        std::lround(std::clamp(fontSize * layout.scale * context.scale, 0.0f, kLargestText)));
     const auto texture =
         context.texts->Get(text, pixels, wrap ? static_cast<int>(box.w) : 0, align);
     if (!texture.texture || color.a <= 0.0f)
