@@ -121,12 +121,14 @@ TEST_F(LocalNetworksTest, FillDecidesLoadsTheSameWayEveryRun) {
         ASSERT_EQ(runs[0].size(), 20u);
         EXPECT_EQ(runs[0], runs[1]);
         const auto loaded = std::count(runs[0].begin(), runs[0].end(), "loaded");
-        if (c.loaded >= 0)
+        if (c.loaded >= 0) {
             EXPECT_EQ(loaded, c.loaded);
-        else
+        } else {
             EXPECT_TRUE(loaded > 0 && loaded < 20) << loaded;
-        if (c.fill == 0.0)
+        }
+        if (c.fill == 0.0) {
             EXPECT_EQ(runs[0].front(), "failed No fill");
+        }
     }
 }
 
