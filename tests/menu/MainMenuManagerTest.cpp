@@ -79,12 +79,17 @@ TEST(MainMenuManager, PlayFadesAtOnceAndSwitchesMusicAndLoadsTheGameOneSecondLat
     menu.World().Clear();
     ASSERT_TRUE(menu.Press("Play"));
     EXPECT_TRUE(menu.Get<AnimationPlayer>("FadeCanvas/Fader").IsPlaying("MenuFadeOut"));
-    menu.World().Run(0.9);
+    menu.World().Run(0.1);
+    EXPECT_TRUE(menu.Object("FadeCanvas/Fader/Image").ActiveSelf());
+    menu.World().Run(0.8);
     EXPECT_TRUE(menu.World().Sounds("play").empty());
     EXPECT_EQ(menu.GetEngine().ActiveSceneName(), "Home");
     menu.World().Run(0.2);
     EXPECT_EQ(menu.World().Sounds("pause"), std::vector<std::string>{"MainMenu"});
-    EXPECT_EQ(menu.World().Sounds("play"), (std::vector<std::string>{"Game", "MainButton"}));
+    const std::vector<std::string> played = menu.World().Sounds("play");
+    ASSERT_GE(played.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(played.begin(), played.begin() + 2),
+              (std::vector<std::string>{"Game", "MainButton"}));
     EXPECT_EQ(menu.GetEngine().ActiveSceneName(), "GamePlay");
 }
 

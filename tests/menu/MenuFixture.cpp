@@ -28,6 +28,16 @@ MenuWorld::~MenuWorld() {
     ClipLibrary::SetActive(nullptr);
 }
 
+SceneObject& MenuWorld::Object(const std::string& path) {
+    const size_t slash = path.find('/');
+    SceneObject* object = GetEngine().Find(path.substr(0, slash));
+    if (object && slash != std::string::npos)
+        object = object->FindChild(path.substr(slash + 1));
+    if (!object)
+        throw std::logic_error("no object " + path);
+    return *object;
+}
+
 bool MenuWorld::Press(const std::string& name) {
     SceneObject* object = GetEngine().Find(name);
     return object && object->GetComponent<Button>()->Click();

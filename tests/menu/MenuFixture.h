@@ -5,6 +5,7 @@
 #include "platform/audio/SoundLibrary.h"
 #include "platform/content/ContentLibrary.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace gp::test {
@@ -21,10 +22,15 @@ public:
     bool Press(const std::string& name);
     /// Sets the test field's text.
     void Type(const std::string& text);
-    /// The component of that type on the named object.
-    template <class T> T& Get(const std::string& name) {
-        return *GetEngine().Find(name)->GetComponent<T>();
+    /// The component of that type on the object at the path ("SettingsPanel/Sound/On").
+    template <class T> T& Get(const std::string& path) {
+        T* component = Object(path).GetComponent<T>();
+        if (!component)
+            throw std::logic_error(path + " has no such component");
+        return *component;
     }
+    /// The object at the path, from a root's name; throws when there is none.
+    SceneObject& Object(const std::string& path);
 
 private:
     ContentLibrary m_content;
