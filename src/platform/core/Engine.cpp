@@ -280,7 +280,7 @@ void Engine::RunStarts() {
             if (!c)
                 continue;
             c->m_startQueued = false;
-            if (c->m_started || !c->m_active)
+            if (c->m_started || !c->m_active || c->m_object->IsDestroyed())
                 continue;
             c->m_started = true;
             Guard(*c, "OnStart", [c] { c->OnStart(); });
