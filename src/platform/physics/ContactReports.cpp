@@ -167,10 +167,11 @@ bool ContactReports::Current(Event event, Call call) const {
     return false;
 }
 
-void ContactReports::DispatchStep() {
+void ContactReports::DispatchStep(bool anyBodyAwake) {
     m_contactPersists.clear();
     m_triggerPersists.clear();
-    for (uint32_t slot = 0; slot < m_pairs.size(); ++slot) {
+    const uint32_t scanned = anyBodyAwake ? static_cast<uint32_t>(m_pairs.size()) : 0;
+    for (uint32_t slot = 0; slot < scanned; ++slot) {
         const Pair& pair = m_pairs[slot];
         if (!pair.alive || pair.beginStep == m_step ||
             !(pair.bodyA->IsAwake() || pair.bodyB->IsAwake()))

@@ -30,8 +30,9 @@ public:
     /// Brackets b2World::Step: ends recorded in between wait for DispatchStep.
     void BeginStep();
     void EndStep() { m_inStep = false; }
-    /// Reports the last step: contact begin, persist, end; then trigger begin, persist.
-    void DispatchStep();
+    /// Reports the last step: contact begin, persist, end; then trigger begin, persist. Only
+    /// bodies are ever awake, so with none awake no pair persists.
+    void DispatchStep(bool anyBodyAwake);
     /// Reports the ends recorded outside a step, in the order they happened.
     void DeliverImmediateEnds();
     /// While silenced (teardown), ends are forgotten without reports.

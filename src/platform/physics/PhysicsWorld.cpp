@@ -159,8 +159,8 @@ void PhysicsWorld::FixedStep(float seconds) {
     m_reports->BeginStep();
     m_world->Step(seconds, kVelocityIterations, kPositionIterations);
     m_reports->EndStep();
-    SyncBodiesToObjects();
-    m_reports->DispatchStep();
+    const bool anyAwake = SyncBodiesToObjects();
+    m_reports->DispatchStep(anyAwake);
 }
 
 // ---- Registration ----------------------------------------------------------------------------
@@ -564,12 +564,14 @@ void PhysicsWorld::WakeTouching(b2Body& body, const b2Fixture* fixture) {
 
 // ---- After a step ----------------------------------------------------------------------------
 
-void PhysicsWorld::SyncBodiesToObjects() {
+bool PhysicsWorld::SyncBodiesToObjects() {
+    bool anyAwake = false;
     for (Rigidbody2D* rb : m_bodies) {
         b2Body* body = rb->m_body;
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled())
             continue;
         const bool awake = body->IsAwake();
+        anyAwake |= awake;
         if (!awake && !rb->m_wasAwake)
             continue;
         rb->m_wasAwake = awake;
@@ -581,6 +583,7 @@ void PhysicsWorld::SyncBodiesToObjects() {
         for (Collider2D* c : rb->m_colliders)
             c->m_seenVersion = c->Object().TransformVersion();
     }
+    return anyAwake;
 }
 
 } // namespace gp

@@ -87,7 +87,8 @@ private:
     void UpdateShape(Collider2D& collider);
     void ApplyMaterial(Collider2D& collider);
     void SyncBodyFromObject(Rigidbody2D& body);
-    void SyncBodiesToObjects();
+    /// Moves the objects of the bodies that moved; returns whether any body is awake.
+    bool SyncBodiesToObjects();
     Rigidbody2D* FindHost(const Collider2D& collider) const;
     void MarkCollidersBelow(SceneObject& object);
     b2Body* Anchor();
