@@ -22,6 +22,8 @@ public:
     int Status() const { return m_status; }
     const std::string& Errors() const { return m_stderr; }
 
+    /// Every trace event, in order.
+    const std::vector<nlohmann::json>& AllEvents() const { return m_events; }
     /// Trace events of one kind, in order.
     std::vector<nlohmann::json> Events(const std::string& ev) const;
     /// Messages of the log at one level ("info", "warning", "error").
