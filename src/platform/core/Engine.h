@@ -79,7 +79,7 @@ public:
 
     /// Runs one frame.
     void Tick();
-    /// Runs frames until the scaled or real seconds have passed (tests).
+    /// Runs that many frames, one Tick each.
     void RunFrames(int frames);
     /// Tells every active component the application quits.
     void Quit();
