@@ -1,5 +1,6 @@
 #include "levels/levelManager.h"
 
+#include "ads/Ads_Manager.h"
 #include "audio/AudioManager.h"
 #include "levels/AdCalls.h"
 #include "levels/Global.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int kFirstBeyond = LevelTemplates::kCount + 1;
 constexpr float kCameraSize = 20.0f;
 constexpr Vec3 kCameraHome{0.0f, 0.0f, -10.0f};
+constexpr int kPausesPerAd = 2;
+constexpr double kReadyAfterResume = 1.0;
 
 void Show(const Handle<SceneObject>& object, bool shown) {
     if (object)
@@ -235,6 +238,58 @@ void levelManager::LevelFail() {
     GetEngine().SetTimeScale(0.0f);
 }
 
+void levelManager::Pause() {
+    GameManager& game = *GameManager::Instance;
+    Global::Instance->_isReady = false;
+    Show(game._Pause, false);
+    PlaySound("SmallButton");
+    CountPause();
+    GetEngine().SetTimeScale(0.0f);
+    Show(game._BackGround, true);
+    Show(game._Panels, true);
+    Show(game.GamePause, true);
+}
+
+void levelManager::CountPause() {
+    // The counter lives with the ad controller, so pauses count over the whole run. Without a
+    // controller (a scene started on its own) there is nothing to count and the pause goes on.
+    Ads_Manager* ads = Ads_Manager::Instance.Get();
+    if (!ads)
+        return;
+    ads->Session_Pauses += 1;
+    if (ads->Session_Pauses == kPausesPerAd) {
+        ads->Show_Kobal_Vexa();
+        ads->Session_Pauses = 0;
+    }
+}
+
+void levelManager::Resume() {
+    GameManager& game = *GameManager::Instance;
+    Show(game._Pause, true);
+    PlaySound("SmallButton");
+    GetEngine().SetTimeScale(1.0f);
+    Show(game._BackGround, false);
+    Show(game._Panels, false);
+    Show(game.GamePause, false);
+    Invoke("ReadyState", kReadyAfterResume);
+}
+
+void levelManager::ReadyState() {
+    Global::Instance->_isReady = true;
+}
+
+void levelManager::ReturnHome() {
+    GetEngine().SetTimeScale(1.0f);
+    PlaySound("SmallButton");
+    if (AudioManager* audio = AudioManager::instance.Get()) {
+        StartRoutine(audio->Stop("Game"));
+        StartRoutine(audio->Play("MainMenu"));
+    }
+    GetEngine().LoadScene("Home");
+    if (Object().ChildCount() > 0)
+        Object().Child(0).Destroy();
+}
+
 void levelManager::Describe(TypeBuilder<levelManager>& type) {
     type.State("levelNumber", [](const levelManager&) { return levelManager::levelNumber; })
         .Field("_Loader", &levelManager::_Loader)
@@ -257,6 +312,10 @@ void levelManager::Describe(TypeBuilder<levelManager>& type) {
         .Method("LevelComplete", &levelManager::LevelComplete)
         .Method("LevelFail", &levelManager::LevelFail)
         .Method("LevelFader", &levelManager::LevelFader)
+        .Method("Pause", &levelManager::Pause)
+        .Method("Resume", &levelManager::Resume)
+        .Method("ReadyState", &levelManager::ReadyState)
+        .Method("ReturnHome", &levelManager::ReturnHome)
         .Instance([] { return levelManager::Instance.Get(); });
 }
 

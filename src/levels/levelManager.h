@@ -59,6 +59,16 @@ public:
     void LevelFail();
     /// Plays "FadeOut" on Animator.
     void LevelFader();
+    /// Stops game time and blocks the pins under the pause panel; every second pause of the
+    /// run shows an ad.
+    void Pause();
+    /// Takes the pause panel down and runs game time again; the pins take taps 1 s later.
+    void Resume();
+    /// Lets the pins take taps again.
+    void ReadyState();
+    /// Leaves for the menu: game time running, the menu music, "Home" loading and the placed
+    /// level gone.
+    void ReturnHome();
 
     /// Registers the fields and methods for content and the trace.
     static void Describe(TypeBuilder<levelManager>& type);
@@ -75,6 +85,8 @@ private:
     /// Places a found template under this object (its tile map behind the elements) and
     /// counts the pins of the level.
     void PlaceLevel(const LevelTemplates::Found& found);
+    /// Counts a pause on the ad controller and shows the ad every second one.
+    void CountPause();
     void PlaySound(const char* name);
     int RandomTemplate();
 
