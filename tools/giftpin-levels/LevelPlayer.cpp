@@ -1,0 +1,245 @@
+#include "LevelPlayer.h"
+
+#include "ads/AdServices.h"
+#include "levels/Global.h"
+#include "levels/LevelTemplates.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/SoundLibrary.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "play/GameManager.h"
+#include "play/keyTrigger.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace gp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFps = 60;
+constexpr int kSetUpFrames = 150; // the pins take taps 2.5 s after the level loads
+constexpr int kReadyLimitFrames = 5 * kFps;
+constexpr int kSettleMinFrames = 24; // a pull moves its pin for 0.3 s
+constexpr int kSettleLimitFrames = 3 * kFps;
+constexpr int kQuietFrames = 12;
+constexpr int kFinalLimitFrames = 15 * kFps;
+constexpr int kShotFrames = 90;
+
+bool Shown(const Handle<SceneObject>& panel) {
+    const SceneObject* object = panel.Get();
+    return object && object->ActiveInHierarchy();
+}
+
+} // namespace
+
+struct LevelPlayer::Shared {
+    fs::path contentRoot = GIFTPIN_CONTENT_DIR;
+    ContentLibrary content{contentRoot};
+    SoundLibrary sounds;
+    std::unique_ptr<AudioDevice> audio;
+    std::vector<std::string> errors;
+
+    Shared() {
+        ContentLibrary::SetActive(&content);
+        sounds.LoadFolder(contentRoot / "sounds");
+        audio = AudioDevice::Open(true);
+        Audio::Install(audio.get(), &sounds);
+        Trace::SetListener([this](const nlohmann::json& event) {
+            if (event.value("ev", "") == "log" && event.value("level", "") == "error")
+                errors.push_back(event.value("msg", ""));
+        });
+    }
+    ~Shared() {
+        Trace::SetListener(nullptr);
+        Audio::Install(nullptr, nullptr);
+        ContentLibrary::SetActive(nullptr);
+    }
+};
+
+/// One play: a fresh engine and store with the level loaded in the GamePlay scene.
+class LevelPlayer::Run {
+public:
+    Run(Shared& shared, int level) : m_shared(shared), m_dir(MakeDir()), m_prefs(m_dir) {
+        const fs::path file =
+            shared.contentRoot / "levels" / ("level" + std::to_string(level) + ".json");
+        if (!fs::exists(file))
+            throw std::runtime_error(file.string() + ": no such level file");
+        m_engine = std::make_unique<Engine>(1);
+        m_engine->SetPrefs(&m_prefs);
+        InstallSceneFactory(*m_engine, shared.content);
+        m_engine->AddSystem(*shared.audio);
+        m_ads = AdServices::LoadLocal(*m_engine, shared.contentRoot);
+        m_prefs.SetInt("LastLevel", level);
+        m_prefs.Flush();
+        shared.errors.clear();
+        m_engine->LoadSceneNow("GamePlay");
+        Frames(1);
+        if (!shared.errors.empty())
+            throw std::runtime_error(file.string() + ": " + shared.errors.front());
+    }
+    ~Run() {
+        m_ads.reset();
+        m_engine->RemoveSystem(*m_shared.audio);
+        m_engine.reset();
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    Engine& GetEngine() { return *m_engine; }
+    long long Frame() const { return m_engine->GetTime().frameCount; }
+
+    void Frames(int count) { m_engine->RunFrames(count); }
+
+    /// Runs the set-up until the pins take taps.
+    void WaitReady() {
+        Frames(kSetUpFrames);
+        for (int i = 0; i < kReadyLimitFrames && !Ready(); ++i)
+            Frames(1);
+        if (!Ready())
+            throw std::runtime_error("level " + std::to_string(Level()) +
+                                     ": the pins never take taps");
+    }
+
+    /// The pins, in the order the engine finds them.
+    std::vector<SceneObject*> Pins() const { return m_engine->FindAllWithTag("Pin"); }
+
+    /// A tap on the centre of the pin's tap area, for one frame.
+    void Tap(SceneObject& pin) {
+        SceneObject* area = pin.FindChild("TapArea");
+        const Collider2D* box = area ? area->GetComponent<Collider2D>() : nullptr;
+        const Camera* camera = Camera::Main(*m_engine);
+        if (!box || !camera)
+            throw std::runtime_error("pin \"" + pin.Name() + "\" has no TapArea collider");
+        Input& input = m_engine->GetInput();
+        input.pointerScreen = camera->WorldToScreenPoint(box->Bounds().centre);
+        input.pointerDown = true;
+        input.pointerHeld = true;
+        m_engine->Tick();
+        input.pointerHeld = false;
+        input.pointerUp = true;
+    }
+
+    /// Waits until no body is awake for a moment, the level is decided, or the limit passes.
+    void SettleAfterTap() {
+        int quiet = 0;
+        for (int i = 0; i < kSettleLimitFrames && Result() == Outcome::Undecided; ++i) {
+            Frames(1);
+            quiet = AnyAwake() ? 0 : quiet + 1;
+            if (i >= kSettleMinFrames && quiet >= kQuietFrames)
+                return;
+        }
+    }
+    /// After the last tap a push or a timer may still wake the level: no early end when quiet.
+    void SettleFinal() {
+        for (int i = 0; i < kFinalLimitFrames && Result() == Outcome::Undecided; ++i)
+            Frames(1);
+    }
+
+    Outcome Result() const {
+        const GameManager* game = GameManager::Instance.Get();
+        if (!game)
+            return Outcome::Undecided;
+        if (Shown(game->GamePass))
+            return Outcome::Won;
+        if (Shown(game->GameOver))
+            return Outcome::Failed;
+        return Outcome::Undecided;
+    }
+
+private:
+    static fs::path MakeDir() {
+        std::string pattern = (fs::temp_directory_path() / "giftpin-levels-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder for the preferences");
+        return pattern;
+    }
+    bool Ready() const {
+        const Global* global = Global::Instance.Get();
+        return global && global->_isReady;
+    }
+    int Level() const { return m_prefs.GetInt("LastLevel"); }
+    bool AnyAwake() const {
+        bool awake = false;
+        m_engine->ForEachObject([&](SceneObject& object) {
+            const Rigidbody2D* body = object.GetComponent<Rigidbody2D>();
+            if (body && object.ActiveInHierarchy() && body->IsAwake())
+                awake = true;
+        });
+        return awake;
+    }
+
+    Shared& m_shared;
+    fs::path m_dir;
+    Prefs m_prefs;
+    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<AdServices> m_ads;
+};
+
+LevelPlayer::LevelPlayer() : m_shared(std::make_unique<Shared>()) {}
+LevelPlayer::~LevelPlayer() = default;
+
+std::vector<std::string> LevelPlayer::Pins(int level) {
+    Run run(*m_shared, level);
+    run.WaitReady();
+    std::vector<std::string> names;
+    for (const SceneObject* pin : run.Pins())
+        names.push_back(pin->Name());
+    return names;
+}
+
+Play LevelPlayer::PlayOrder(int level, const std::vector<int>& order) {
+    Run run(*m_shared, level);
+    run.WaitReady();
+    const std::vector<SceneObject*> pins = run.Pins();
+    Play play;
+    for (int index : order) {
+        if (run.Result() != Outcome::Undecided)
+            break;
+        play.tapped.push_back(index);
+        play.tapFrames.push_back(run.Frame());
+        run.Tap(*pins.at(static_cast<size_t>(index)));
+        run.SettleAfterTap();
+    }
+    run.SettleFinal();
+    play.outcome = run.Result();
+    return play;
+}
+
+Outcome LevelPlayer::Replay(int level, const Play& play, int shift) {
+    Run run(*m_shared, level);
+    run.WaitReady();
+    const std::vector<SceneObject*> pins = run.Pins();
+    for (size_t i = 0; i < play.tapped.size(); ++i) {
+        const long long at = play.tapFrames[i] + (i == 0 ? 0 : shift);
+        while (run.Frame() < at && run.Result() == Outcome::Undecided)
+            run.Frames(1);
+        if (run.Result() != Outcome::Undecided)
+            break;
+        run.Tap(*pins.at(static_cast<size_t>(play.tapped[i])));
+    }
+    run.SettleFinal();
+    return run.Result();
+}
+
+void LevelPlayer::Shot(int level, const fs::path& png) {
+    Run run(*m_shared, level);
+    run.Frames(kShotFrames);
+    std::string error;
+    if (!SaveScreenshot(run.GetEngine(), png, error))
+        throw std::runtime_error(error);
+}
+
+} // namespace gp
