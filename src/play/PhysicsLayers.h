@@ -11,13 +11,13 @@ namespace PhysicsLayers {
 inline constexpr int kLava = 12;
 /// Water blobs.
 inline constexpr int kWater = 13;
-/// The cooling trigger of a lava blob (its child "Sense"): it feels water and rock, nothing
-/// else, so Santa, the kid and the hazards never touch it.
+/// The cooling trigger of lava and rock (their child "Sense"): it feels the liquids and rock,
+/// nothing else, so Santa, the kid, the hazards and the pins never touch it.
 inline constexpr int kLavaSense = 14;
 /// Rock: lava moves here when it cools; authored rock starts here.
 inline constexpr int kRock = 17;
 
-/// Sets the collision matrix: the lava's sense meets only water and rock; every other pair of
+/// Sets the collision matrix: the sense meets only lava, water and rock; every other pair of
 /// layers meets. Safe to call again.
 void Apply(PhysicsWorld& world);
 } // namespace PhysicsLayers
