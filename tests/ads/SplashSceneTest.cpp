@@ -3,6 +3,7 @@
 
 #include "AdsFixture.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/Instantiate.h"
 #include "platform/ui/Button.h"
@@ -16,6 +17,9 @@ namespace {
 // by asking for the small banner as the menu does on creation.
 struct SplashRun {
     explicit SplashRun(const AdSettings& settings) : prefs(dir.path), library(GIFTPIN_CONTENT_DIR) {
+        // The scene holds the sound registry, whose list names the game's sounds.
+        sounds.LoadFolder(std::filesystem::path(GIFTPIN_CONTENT_DIR) / "sounds");
+        Audio::Install(audio.get(), &sounds);
         engine.SetPrefs(&prefs);
         Trace::SetListener([this](const nlohmann::json& event) { trace.push_back(event); });
         ads = AdServices::MakeLocal(engine, settings);
@@ -27,7 +31,10 @@ struct SplashRun {
         });
         engine.LoadSceneNow("Splash");
     }
-    ~SplashRun() { Trace::SetListener(nullptr); }
+    ~SplashRun() {
+        Trace::SetListener(nullptr);
+        Audio::Install(nullptr, nullptr);
+    }
 
     void RunSeconds(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60.0 + 0.5)); }
     double FirstTime(const std::function<bool(const nlohmann::json&)>& match) const {
@@ -55,6 +62,8 @@ struct SplashRun {
     }
 
     TempDir dir;
+    SoundLibrary sounds;
+    std::unique_ptr<AudioDevice> audio = AudioDevice::Open(true);
     Engine engine;
     Prefs prefs;
     ContentLibrary library;
