@@ -133,9 +133,12 @@ public:
     }
 
     /// Waits until no body is awake for a moment, the level is decided, or the limit passes.
+    /// A player watches Santa walk before the next tap, up to the final limit.
     void SettleAfterTap() {
         int quiet = 0;
-        for (int i = 0; i < kSettleLimitFrames && Result() == Outcome::Undecided; ++i) {
+        for (int i = 0;
+             (i < kSettleLimitFrames || (SantaWalks() && i < kFinalLimitFrames)) && !Decided();
+             ++i) {
             Frames(1);
             quiet = AnyAwake() ? 0 : quiet + 1;
             if (i >= kSettleMinFrames && quiet >= kQuietFrames)
@@ -146,6 +149,12 @@ public:
     void SettleFinal() {
         for (int i = 0; i < kFinalLimitFrames && Result() == Outcome::Undecided; ++i)
             Frames(1);
+    }
+
+    /// The kid is reached or the level failed: the pass or fail step is on its way.
+    bool Decided() const {
+        const GameManager* game = GameManager::Instance.Get();
+        return Result() != Outcome::Undecided || (game && (game->Won() || game->_IsFail));
     }
 
     Outcome Result() const {
@@ -169,6 +178,12 @@ private:
     bool Ready() const {
         const Global* global = Global::Instance.Get();
         return global && global->_isReady;
+    }
+    bool SantaWalks() const {
+        const GameManager* game = GameManager::Instance.Get();
+        const SceneObject* santa = game ? game->_Player.Get() : nullptr;
+        const Rigidbody2D* body = santa ? santa->GetComponent<Rigidbody2D>() : nullptr;
+        return body && game->_ReadyToMove && !game->_IsKidReached && body->IsAwake();
     }
     int Level() const { return m_prefs.GetInt("LastLevel"); }
     bool AnyAwake() const {
@@ -206,7 +221,7 @@ Play LevelPlayer::PlayOrder(int level, const std::vector<int>& order) {
     const std::vector<SceneObject*> pins = run.Pins();
     Play play;
     for (int index : order) {
-        if (run.Result() != Outcome::Undecided)
+        if (run.Decided())
             break;
         play.tapped.push_back(index);
         play.tapFrames.push_back(run.Frame());
@@ -224,9 +239,9 @@ Outcome LevelPlayer::Replay(int level, const Play& play, int shift) {
     const std::vector<SceneObject*> pins = run.Pins();
     for (size_t i = 0; i < play.tapped.size(); ++i) {
         const long long at = play.tapFrames[i] + (i == 0 ? 0 : shift);
-        while (run.Frame() < at && run.Result() == Outcome::Undecided)
+        while (run.Frame() < at && !run.Decided())
             run.Frames(1);
-        if (run.Result() != Outcome::Undecided)
+        if (run.Decided())
             break;
         run.Tap(*pins.at(static_cast<size_t>(play.tapped[i])));
     }
