@@ -73,6 +73,10 @@ public:
     Run(Shared& shared, int level) : m_shared(shared), m_dir(MakeDir()), m_prefs(m_dir) {
         const fs::path file =
             shared.contentRoot / "levels" / ("level" + std::to_string(level) + ".json");
+        if (level > LevelTemplates::kCount)
+            throw std::runtime_error("level " + std::to_string(level) +
+                                     ": the numbered levels run from 1 to " +
+                                     std::to_string(LevelTemplates::kCount));
         if (!fs::exists(file))
             throw std::runtime_error(file.string() + ": no such level file");
         m_engine = std::make_unique<Engine>(1);
@@ -86,7 +90,7 @@ public:
         m_engine->LoadSceneNow("GamePlay");
         Frames(1);
         if (!shared.errors.empty())
-            throw std::runtime_error(file.string() + ": " + shared.errors.front());
+            throw std::runtime_error(shared.errors.front());
     }
     ~Run() {
         m_ads.reset();

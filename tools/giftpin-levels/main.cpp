@@ -57,6 +57,8 @@ CheckOptions ParseCheck(const std::vector<std::string>& args) {
             throw std::invalid_argument(arg + " needs a value");
         if (arg == "-j")
             options.jobs = ParseNumber(args[++i], "-j");
+        else if (arg.starts_with("-j"))
+            options.jobs = ParseNumber(arg.substr(2), "-j");
         else if (arg == "--json")
             options.json = args[++i];
         else
