@@ -101,8 +101,10 @@ LevelReport ReadRow(int level, const fs::path& file, int status) {
         return FromJson(row);
     LevelReport report;
     report.level = level;
-    report.error =
-        "the checking process ended with status " + std::to_string(status) + " and no report";
+    report.error = WIFSIGNALED(status)
+                       ? "the checking process died of signal " + std::to_string(WTERMSIG(status))
+                       : "the checking process ended with status " +
+                             std::to_string(WEXITSTATUS(status)) + " and no report";
     return report;
 }
 
