@@ -190,9 +190,11 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool report) {
     b2Body* gone = body.m_body;
     body.m_body = nullptr;
     WakeTouching(*gone);
-    m_reports->Silence(!report);
+    if (!report)
+        m_reports->Silence(true);
     m_world->DestroyBody(gone);
-    m_reports->Silence(false);
+    if (!report)
+        m_reports->Silence(false);
     DeliverEnds();
     std::vector<Collider2D*> colliders = std::move(body.m_colliders);
     body.m_colliders.clear();
@@ -429,7 +431,8 @@ void PhysicsWorld::DetachCollider(Collider2D& c, bool report) {
     }
     c.m_fixture = nullptr;
     WakeTouching(*fixture->GetBody(), fixture);
-    m_reports->Silence(!report);
+    if (!report)
+        m_reports->Silence(true);
     if (c.m_ownBody) {
         b2Body* own = c.m_ownBody;
         c.m_ownBody = nullptr;
@@ -439,7 +442,8 @@ void PhysicsWorld::DetachCollider(Collider2D& c, bool report) {
         std::erase(c.m_host->m_colliders, &c);
         c.m_host->ApplyMass();
     }
-    m_reports->Silence(false);
+    if (!report)
+        m_reports->Silence(false);
     DeliverEnds();
     c.m_host = nullptr;
 }
