@@ -51,10 +51,16 @@ fs::path MakeRoot() {
 
 } // namespace
 
-ElementsWorld::ElementsWorld(const std::string& objects, Ground ground) : m_root(MakeRoot()) {
-    std::ofstream(m_root / "levels" / "level1.json")
+fs::path MakeElementsContent(const std::string& objects, Ground ground) {
+    const fs::path root = MakeRoot();
+    std::ofstream(root / "levels" / "level1.json")
         << kLevelStart << (ground == Ground::Flat ? kFlat : kPit) << (objects.empty() ? "" : ",\n")
         << objects << "\n]}\n";
+    return root;
+}
+
+ElementsWorld::ElementsWorld(const std::string& objects, Ground ground)
+    : m_root(MakeElementsContent(objects, ground)) {
     m_content = std::make_unique<ContentLibrary>(m_root);
     m_sounds.LoadFolder(fs::path(GIFTPIN_CONTENT_DIR) / "sounds");
     ContentLibrary::SetActive(m_content.get());

@@ -23,6 +23,10 @@ namespace gp::test {
 /// ("Floor") or with a pit 4 deep from x -3.5 to 3.5 ("Left", "PitFloor", "Right").
 enum class Ground { Flat, Pit };
 
+/// A new content folder (in a new temporary folder) with the game's scene "GamePlay" and
+/// prefabs, and the fixture level as levels/level1.json; `objects` as for ElementsWorld.
+std::filesystem::path MakeElementsContent(const std::string& objects, Ground ground);
+
 /// The game scene "GamePlay" with the game's own prefabs, clips and sounds, playing one level
 /// template made for the test as level 1: the ground, Santa standing on it at x -8 and the kid
 /// at x 8, then the test's own objects.
