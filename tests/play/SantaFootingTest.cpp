@@ -147,5 +147,24 @@ TEST(SantaFooting, LandingOnRockHopsHimByHowReadyHeWas) {
     }
 }
 
+// A rock's trigger lets Santa walk and hops him once, until the level is won.
+TEST(SantaFooting, ARockTriggerStartsSantaUntilTheWin) {
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "not won");
+        ElementsWorld level(R"({"prefab": "Rock", "position": [-5, -11.5],
+                                "set": {"Rigidbody2D.bodyType": "static"}})");
+        level.Start();
+        GameManager& game = level.Game();
+        game.Won(won);
+        game._Grounded = false;
+
+        level.Element("Santa").OnTriggerBegin(Solid(level.Named("Rock")));
+        EXPECT_EQ(game._ReadyToMove, !won);
+        EXPECT_EQ(game._Grounded, !won);
+        level.Step();
+        EXPECT_EQ(game._PlayerRB2D->Velocity().y > 2.0f, !won);
+    }
+}
+
 } // namespace
 } // namespace gp
