@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelPlay{"Level7GermOnTheKid", 7, "tap 4.55 -7", false},
         LevelPlay{"Level8KeyUnlocksTheActionPin", 8, "tap 6.55 -2\nwait 3\ntap 10 -5.55", true},
         LevelPlay{"Level8GermOnSanta", 8, "tap -4.55 -7", false}),
-    [](const testing::TestParamInfo<LevelPlay>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LevelPlay>& play) { return std::string(play.param.name); });
 
 } // namespace
 } // namespace gp
