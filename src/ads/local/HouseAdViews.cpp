@@ -116,7 +116,7 @@ SceneObject& MakeHouseAdBanner(Engine& engine, AdSize size, AdPosition position,
     return root;
 }
 
-SceneObject& MakeHouseAdOverlay(Engine& engine, OverlaySpec spec) {
+SceneObject& MakeHouseAdOverlay(Engine& engine, OverlayDesign design) {
     SceneObject& root = KeptRoot(engine, "HouseAdOverlay", kOverlayCanvasOrder);
     HouseAdOverlay& overlay = root.AddComponent<HouseAdOverlay>();
     SceneObject& body = Box(engine, root, "AdBody", {0.5f, 0.5f}, {}, kView);
@@ -128,7 +128,7 @@ SceneObject& MakeHouseAdOverlay(Engine& engine, OverlaySpec spec) {
     Picture(Box(engine, body, "AdArt", {0.5f, 0.5f}, {}, {260.0f, 260.0f}), "santa");
     Text(Box(engine, body, "AdTagline", {0.5f, 0.7f}, {}, {460.0f, 110.0f}), kTagline, 30.0f,
          kLight);
-    const std::string heading = spec.testMode ? spec.heading + " (test)" : spec.heading;
+    const std::string heading = design.testMode ? design.heading + " (test)" : design.heading;
     Text(Box(engine, body, "AdKind", {0.0f, 0.0f}, {130.0f, 45.0f}, {220.0f, 40.0f}), heading,
          24.0f, kLight, TextAlign::Left);
     SceneObject& countdown = Box(engine, body, "AdCountdown", {0.5f, 0.9f}, {}, {320.0f, 50.0f});
@@ -138,10 +138,10 @@ SceneObject& MakeHouseAdOverlay(Engine& engine, OverlaySpec spec) {
     Picture(close, "icon_close");
     Binds(close, root, "HouseAdOverlay", "Close");
 
-    overlay.closeAfterSeconds = spec.settings.closeAfterSeconds;
-    overlay.lengthSeconds = spec.settings.lengthSeconds;
-    overlay.onClose = std::move(spec.onClose);
-    overlay.onTap = std::move(spec.onTap);
+    overlay.closeAfterSeconds = design.settings.closeAfterSeconds;
+    overlay.lengthSeconds = design.settings.lengthSeconds;
+    overlay.onClose = std::move(design.onClose);
+    overlay.onTap = std::move(design.onTap);
     overlay.countdown = countdown.GetComponent<TextLabel>();
     overlay.closeControl = &close;
     root.SetActive(true);

@@ -32,7 +32,7 @@ SceneObject& MakeHouseAdBanner(Engine& engine, AdSize size, AdPosition position,
                                std::function<void()> onTap);
 
 /// What a full-screen house ad shows and how it runs.
-struct OverlaySpec {
+struct OverlayDesign {
     std::string heading; ///< "Ad", "Video", "Rewarded video"
     bool testMode = false;
     LocalFullScreenSettings settings;
@@ -41,6 +41,6 @@ struct OverlaySpec {
 };
 
 /// A full-screen house ad over everything, open at once; its close control is "AdClose".
-SceneObject& MakeHouseAdOverlay(Engine& engine, OverlaySpec spec);
+SceneObject& MakeHouseAdOverlay(Engine& engine, OverlayDesign design);
 
 } // namespace gp

@@ -236,12 +236,12 @@ public:
         m_loaded = false;
         m_closed = std::move(closed);
         m_left = std::move(left);
-        OverlaySpec spec;
-        spec.heading = m_heading;
-        spec.settings = m_settings;
-        spec.onClose = WhileAlive(m_alive, this, &FullScreenAd::Closed);
-        spec.onTap = WhileAlive(m_alive, this, &FullScreenAd::Tapped);
-        m_overlay = &MakeHouseAdOverlay(m_core->engine, std::move(spec));
+        OverlayDesign design;
+        design.heading = m_heading;
+        design.settings = m_settings;
+        design.onClose = WhileAlive(m_alive, this, &FullScreenAd::Closed);
+        design.onTap = WhileAlive(m_alive, this, &FullScreenAd::Tapped);
+        m_overlay = &MakeHouseAdOverlay(m_core->engine, std::move(design));
         Core::Emit("opened", Fields());
     }
 

@@ -71,12 +71,12 @@ void LocalVideoNetwork::Show(const std::string& placementId) {
     }
     Placement& placement = m_placements.at(placementId);
     placement.ready = false;
-    OverlaySpec spec;
-    spec.heading = "Video";
-    spec.testMode = m_testMode;
-    spec.settings = placement.settings;
-    spec.onClose = [this, placementId](bool watchedToEnd) { Closed(placementId, watchedToEnd); };
-    m_overlay = &MakeHouseAdOverlay(m_engine, std::move(spec));
+    OverlayDesign design;
+    design.heading = "Video";
+    design.testMode = m_testMode;
+    design.settings = placement.settings;
+    design.onClose = [this, placementId](bool watchedToEnd) { Closed(placementId, watchedToEnd); };
+    m_overlay = &MakeHouseAdOverlay(m_engine, std::move(design));
     Later(0.0, [this, placementId] {
         Emit("started", placementId);
         Notify([&](VideoListener& l) { l.OnVexaAdsDidStart(placementId); });

@@ -279,42 +279,42 @@ void ContentReader::ApplySet(const json& set, const ContentPlace& place, const s
     }
 }
 
-void ContentReader::ExpandMacro(const json& spec, const ContentPlace& place, bool fill,
+void ContentReader::ExpandMacro(const json& macro, const ContentPlace& place, bool fill,
                                 ObjectDesc& desc) const {
     const std::vector<std::string>& keys = fill ? kFillKeys : kRowKeys;
-    if (!spec.is_object())
-        FailFound(place, spec, "an object with " + OneOf(keys));
-    for (const auto& [key, value] : spec.items())
+    if (!macro.is_object())
+        FailFound(place, macro, "an object with " + OneOf(keys));
+    for (const auto& [key, value] : macro.items())
         if (!Contains(keys, key))
             Fail(place, "unknown macro key \"" + key + "\", expected " + OneOf(keys));
     for (const auto& key : keys)
-        if (key != "jitter" && !spec.contains(key))
+        if (key != "jitter" && !macro.contains(key))
             Fail(place, "missing macro key \"" + key + "\"");
     auto at = [&](const std::string& key) { return place.WithKey(place.key + "." + key); };
-    const ObjectDesc& prefab = LookupPrefab(spec["prefab"], at("prefab"));
-    const Vec2 from = Value<Vec2>(spec["from"], at("from"));
-    const Vec2 to = Value<Vec2>(spec["to"], at("to"));
+    const ObjectDesc& prefab = LookupPrefab(macro["prefab"], at("prefab"));
+    const Vec2 from = Value<Vec2>(macro["from"], at("from"));
+    const Vec2 to = Value<Vec2>(macro["to"], at("to"));
 
     std::vector<Vec2> points;
     if (fill) {
         if (to.x < from.x || to.y < from.y)
-            FailFound(at("to"), spec["to"], "a corner above and right of \"from\"");
-        const float step = Value<float>(spec["step"], at("step"));
+            FailFound(at("to"), macro["to"], "a corner above and right of \"from\"");
+        const float step = Value<float>(macro["step"], at("step"));
         if (!(step > 0.0f))
-            FailFound(at("step"), spec["step"], "a number above 0");
+            FailFound(at("step"), macro["step"], "a number above 0");
         const float jitter =
-            spec.contains("jitter") ? Value<float>(spec["jitter"], at("jitter")) : 0.0f;
+            macro.contains("jitter") ? Value<float>(macro["jitter"], at("jitter")) : 0.0f;
         if (jitter < 0.0f)
-            FailFound(at("jitter"), spec["jitter"], "a number of 0 or more");
+            FailFound(at("jitter"), macro["jitter"], "a number of 0 or more");
         if (!(FillCount(from, to, step) <= static_cast<double>(kMostMacroCopies)))
-            FailFound(at("step"), spec["step"],
+            FailFound(at("step"), macro["step"],
                       "a step that makes at most " + std::to_string(kMostMacroCopies) +
                           " copies over the rectangle");
         points = FillPoints(from, to, step, jitter);
     } else {
-        const int count = Value<int>(spec["count"], at("count"));
+        const int count = Value<int>(macro["count"], at("count"));
         if (count < 1 || static_cast<size_t>(count) > kMostMacroCopies)
-            FailFound(at("count"), spec["count"],
+            FailFound(at("count"), macro["count"],
                       "a count from 1 to " + std::to_string(kMostMacroCopies));
         points = RowPoints(from, to, count);
     }

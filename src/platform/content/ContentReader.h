@@ -54,7 +54,7 @@ private:
                                 int scopeUp) const;
     void ApplySet(const nlohmann::json& set, const ContentPlace& place, const std::string& prefab,
                   int scopeUp, ObjectDesc& desc) const;
-    void ExpandMacro(const nlohmann::json& spec, const ContentPlace& place, bool fill,
+    void ExpandMacro(const nlohmann::json& macro, const ContentPlace& place, bool fill,
                      ObjectDesc& desc) const;
     const ObjectDesc& LookupPrefab(const nlohmann::json& name, const ContentPlace& place) const;
 
