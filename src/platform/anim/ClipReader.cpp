@@ -1,5 +1,7 @@
 #include "platform/anim/ClipReader.h"
 
+#include "platform/content/StrictJson.h"
+
 #include "platform/content/ContentPlace.h"
 #include "platform/core/ContentError.h"
 #include "platform/render/SpriteLibrary.h"
@@ -139,25 +141,7 @@ void CheckFields(const json& object, const std::vector<std::string>& allowed, co
 }
 
 json Parse(const std::string& text, const std::string& file) {
-    // The parser keeps the last of two equal keys; an author who wrote one twice meant one.
-    std::vector<std::set<std::string>> keys;
-    auto callback = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start)
-            keys.emplace_back();
-        else if (event == json::parse_event_t::object_end)
-            keys.pop_back();
-        else if (event == json::parse_event_t::key &&
-                 !keys.back().insert(parsed.get<std::string>()).second)
-            Fail(file, "key " + parsed.dump() + " appears twice in one object");
-        return true;
-    };
-    try {
-        return json::parse(text, callback);
-    } catch (const json::parse_error& e) {
-        const std::string what = e.what();
-        const auto start = what.find("] ");
-        Fail(file, start == std::string::npos ? what : what.substr(start + 2));
-    }
+    return ParseStrictJson(text, [&](const std::string& problem) { Fail(file, problem); });
 }
 
 float ReadLength(const json& root, const Where& where) {

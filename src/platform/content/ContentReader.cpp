@@ -1,11 +1,12 @@
 #include "platform/content/ContentReader.h"
 
+#include "platform/content/StrictJson.h"
+
 #include "platform/content/ContentMacros.h"
 #include "platform/content/ReferenceCheck.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 
 namespace gp {
@@ -99,25 +100,8 @@ ContentReader::ContentReader(std::string file, PrefabLookup prefabs)
     : m_file(std::move(file)), m_prefabs(std::move(prefabs)) {}
 
 json ContentReader::Parse(const std::string& text) const {
-    // nlohmann keeps the last of two equal keys; an author who wrote one twice meant one.
-    std::vector<std::set<std::string>> keys;
-    auto callback = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start)
-            keys.emplace_back();
-        else if (event == json::parse_event_t::object_end)
-            keys.pop_back();
-        else if (event == json::parse_event_t::key &&
-                 !keys.back().insert(parsed.get<std::string>()).second)
-            Fail(ContentPlace(m_file), "key " + parsed.dump() + " appears twice in one object");
-        return true;
-    };
-    try {
-        return json::parse(text, callback);
-    } catch (const json::parse_error& e) {
-        const std::string what = e.what();
-        const auto start = what.find("] ");
-        Fail(ContentPlace(m_file), start == std::string::npos ? what : what.substr(start + 2));
-    }
+    return ParseStrictJson(
+        text, [&](const std::string& problem) { Fail(ContentPlace(m_file), problem); });
 }
 
 ObjectDesc ContentReader::ReadTemplate(const json& root) const {

@@ -383,15 +383,8 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     host = FindHost(c);
     if (c.m_listIndex == SIZE_MAX || (host && !host->m_body))
         return;
-    try {
-        c.Validate();
-    } catch (const ContentError& error) {
-        if (!c.m_shapeErrorLogged)
-            Log::Error(error.what());
-        c.m_shapeErrorLogged = true;
+    if (!ShapeIsBuildable(c))
         return;
-    }
-    c.m_shapeErrorLogged = false;
     SceneObject& object = c.Object();
     const ColliderShape shape = c.ShapeIn(host ? &host->Object() : &object);
     b2Body* body = host ? host->m_body : nullptr;
@@ -474,19 +467,26 @@ void PhysicsWorld::RefreshCollider(Collider2D& c) {
     UpdateShape(c);
 }
 
-void PhysicsWorld::UpdateShape(Collider2D& c) {
-    const ColliderShape shape = c.ShapeIn(c.m_host ? &c.m_host->Object() : &c.Object());
-    if (!shape.Differs(c.m_builtShape))
-        return;
+bool PhysicsWorld::ShapeIsBuildable(Collider2D& c) {
+    // A bad shape is logged once, not every step it stays bad, and left out of the world.
     try {
         c.Validate();
     } catch (const ContentError& error) {
         if (!c.m_shapeErrorLogged)
             Log::Error(error.what());
         c.m_shapeErrorLogged = true;
-        return;
+        return false;
     }
     c.m_shapeErrorLogged = false;
+    return true;
+}
+
+void PhysicsWorld::UpdateShape(Collider2D& c) {
+    const ColliderShape shape = c.ShapeIn(c.m_host ? &c.m_host->Object() : &c.Object());
+    if (!shape.Differs(c.m_builtShape))
+        return;
+    if (!ShapeIsBuildable(c))
+        return;
     // Reshaping in place keeps the fixture, so its contacts go on without an end and a begin.
     b2PolygonShape box;
     b2CircleShape circle;

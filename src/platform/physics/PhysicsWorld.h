@@ -85,6 +85,7 @@ private:
     /// Follows a change of the collider's object (moved, scaled, re-layered, re-parented).
     void RefreshCollider(Collider2D& collider);
     void UpdateShape(Collider2D& collider);
+    bool ShapeIsBuildable(Collider2D& collider);
     void ApplyMaterial(Collider2D& collider);
     void SyncBodyFromObject(Rigidbody2D& body);
     /// Moves the objects of the bodies that moved; returns whether any body is awake.
