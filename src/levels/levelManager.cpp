@@ -30,6 +30,13 @@ constexpr Vec3 kCameraHome{0.0f, 0.0f, -10.0f};
 constexpr int kPausesPerAd = 2;
 constexpr double kReadyAfterResume = 1.0;
 
+// A spike or germ that kills the kid hands the loss over from its contact and again from the
+// kid's trigger; the level ends once, with one sound and one ad.
+bool FailPanelShowing(const GameManager& game) {
+    const SceneObject* panel = game.GameOver.Get();
+    return panel && panel->ActiveSelf();
+}
+
 void Show(const Handle<SceneObject>& object, bool shown) {
     if (object)
         object->SetActive(shown);
@@ -223,7 +230,7 @@ void levelManager::LevelComplete() {
 
 void levelManager::LevelFail() {
     GameManager& game = *GameManager::Instance;
-    if (!game._IsFail)
+    if (!game._IsFail || FailPanelShowing(game))
         return;
     AdCalls::CallGuarded(&AdCalls::Show_Kobal_Vexa);
     Show(game._Pause, false);

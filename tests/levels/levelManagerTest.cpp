@@ -351,6 +351,22 @@ TEST(LevelFlow, TheFailStepRunsOnlyForAFailedLevel) {
     }
 }
 
+TEST(LevelFlow, ASecondFailHandOverOfTheSameLossChangesNothing) {
+    FlowWorld flow;
+    flow.Start();
+    auto& ads = flow.GetEngine().CreateObject("Ads").AddComponent<RecordingAds>();
+    AdCalls::SetTarget(ads);
+    flow.Game()._IsFail = true;
+    flow.World().Clear();
+
+    flow.Flow().LevelFail();
+    flow.Flow().LevelFail();
+
+    EXPECT_TRUE(flow.At("Canvas/GameOver").ActiveSelf());
+    EXPECT_EQ(flow.World().Sounds("play"), std::vector<std::string>{"GameLose"});
+    EXPECT_EQ(ads.calls, std::vector<std::string>{"Show_Kobal_Vexa"});
+}
+
 TEST(LevelFlow, ThePassStepAsksForTheAdThatTheCounterSelects) {
     struct Case {
         int counter;
