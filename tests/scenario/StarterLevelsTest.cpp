@@ -114,7 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         LevelPlay{"Level14LockOpensTheActionPin", 14,
                   "tap -4 -5.55\nwait 1\ntap -1.35 -2.75\nwait 3\ntap -4 -5.55", true,
                   "LockedPin WrongKey Pin Action"},
-        LevelPlay{"Level14SpikeOnTheKid", 14, "tap 6.05 -4.25", false, "Key Fail"}),
+        LevelPlay{"Level14SpikeOnTheKid", 14, "tap 6.05 -4.25", false, "Key Fail"},
+        LevelPlay{"Level15SpikeSpentOnTheGermThenTheBomb", 15,
+                  "tap 3.7 -7.25\nwait 3\ntap 3.7 -3.25\nwait 3\ntap -4.5 -5.55", true,
+                  "Crash Bomb Action"},
+        LevelPlay{"Level15BombSpentOnTheSpike", 15,
+                  "tap 3.7 -3.25\nwait 3\ntap 3.7 -7.25\nwait 3\ntap -4.5 -5.55", false,
+                  "Bomb Crash Fail Enemy"}),
     [](const testing::TestParamInfo<LevelPlay>& play) { return std::string(play.param.name); });
 
 } // namespace
