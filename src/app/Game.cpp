@@ -1,10 +1,7 @@
 #include "app/Game.h"
 
-#include "ads/AdServices.h"
+#include "app/GameAssets.h"
 #include "app/ScriptRunner.h"
-#include "platform/audio/Audio.h"
-#include "platform/content/ContentLibrary.h"
-#include "platform/content/Instantiate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -26,18 +23,24 @@ constexpr double kHeadlessSecondsWithoutScript = 10.0;
 } // namespace
 
 struct Game::Parts {
-    std::filesystem::path contentRoot; // first: the library below reads it
     explicit Parts(const Options& options)
-        : contentRoot(options.contentDir.empty() ? GIFTPIN_CONTENT_DIR : options.contentDir),
+        : assets(options.contentDir.empty() ? GIFTPIN_CONTENT_DIR : options.contentDir,
+                 options.headless || !options.screenshot.empty()),
           engine(options.seed),
-          prefs(options.prefsDir.empty() ? Prefs::DefaultDirectory() : options.prefsDir),
-          content(contentRoot) {}
+          prefs(options.prefsDir.empty() ? Prefs::DefaultDirectory() : options.prefsDir) {
+        assets.Attach(engine, prefs);
+        ads = assets.LoadAds(engine);
+    }
+    ~Parts() {
+        ads.reset();
+        assets.Detach(engine);
+    }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
 
+    GameAssets assets;
     Engine engine;
     Prefs prefs;
-    ContentLibrary content;
-    SoundLibrary sounds;
-    std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<AdServices> ads;
 };
 
@@ -49,30 +52,10 @@ Game::Game(Options options) : m_options(std::move(options)) {
             throw std::runtime_error(error);
     }
     m_parts = std::make_unique<Parts>(m_options);
-    Parts& p = *m_parts;
-    p.engine.SetPrefs(&p.prefs);
-    ContentLibrary::SetActive(&p.content);
-    InstallSceneFactory(p.engine, p.content);
-    // A fixture content folder without sounds of its own plays the game's.
-    const std::filesystem::path sounds = p.contentRoot / "sounds";
-    p.sounds.LoadFolder(std::filesystem::exists(sounds)
-                            ? sounds
-                            : std::filesystem::path(GIFTPIN_CONTENT_DIR) / "sounds");
-    p.audio = AudioDevice::Open(m_options.headless || !m_options.screenshot.empty());
-    Audio::Install(p.audio.get(), &p.sounds);
-    p.engine.AddSystem(*p.audio);
-    // The ad networks, likewise from the game's settings when the folder has none.
-    const bool ownSettings = std::filesystem::exists(p.contentRoot / "settings.json");
-    p.ads = AdServices::LoadLocal(
-        p.engine, ownSettings ? p.contentRoot : std::filesystem::path(GIFTPIN_CONTENT_DIR));
 }
 
 Game::~Game() {
-    if (m_parts) {
-        m_parts->engine.RemoveSystem(*m_parts->audio);
-        ContentLibrary::SetActive(nullptr);
-    }
-    Audio::Install(nullptr, nullptr);
+    m_parts.reset();
     Trace::Close();
 }
 
@@ -80,7 +63,7 @@ std::string Game::FirstScene() const {
     if (!m_options.scene.empty())
         return m_options.scene;
     for (const char* scene : kSceneOrder)
-        if (std::filesystem::exists(m_parts->contentRoot / "scenes" /
+        if (std::filesystem::exists(m_parts->assets.ContentRoot() / "scenes" /
                                     (std::string(scene) + ".json")))
             return scene;
     throw std::runtime_error(

@@ -1,13 +1,8 @@
 #include "LevelPlayer.h"
 
-#include "ads/AdServices.h"
+#include "app/GameAssets.h"
 #include "levels/Global.h"
 #include "levels/LevelTemplates.h"
-#include "platform/audio/Audio.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/audio/SoundLibrary.h"
-#include "platform/content/ContentLibrary.h"
-#include "platform/content/Instantiate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Trace.h"
@@ -44,27 +39,16 @@ bool Shown(const Handle<SceneObject>& panel) {
 } // namespace
 
 struct LevelPlayer::Shared {
-    fs::path contentRoot = GIFTPIN_CONTENT_DIR;
-    ContentLibrary content{contentRoot};
-    SoundLibrary sounds;
-    std::unique_ptr<AudioDevice> audio;
+    GameAssets assets{GIFTPIN_CONTENT_DIR, true};
     std::vector<std::string> errors;
 
     Shared() {
-        ContentLibrary::SetActive(&content);
-        sounds.LoadFolder(contentRoot / "sounds");
-        audio = AudioDevice::Open(true);
-        Audio::Install(audio.get(), &sounds);
         Trace::SetListener([this](const nlohmann::json& event) {
             if (event.value("ev", "") == "log" && event.value("level", "") == "error")
                 errors.push_back(event.value("msg", ""));
         });
     }
-    ~Shared() {
-        Trace::SetListener(nullptr);
-        Audio::Install(nullptr, nullptr);
-        ContentLibrary::SetActive(nullptr);
-    }
+    ~Shared() { Trace::SetListener(nullptr); }
 };
 
 /// One play: a fresh engine and store with the level loaded in the GamePlay scene.
@@ -72,7 +56,7 @@ class LevelPlayer::Run {
 public:
     Run(Shared& shared, int level) : m_shared(shared), m_dir(MakeDir()), m_prefs(m_dir) {
         const fs::path file =
-            shared.contentRoot / "levels" / ("level" + std::to_string(level) + ".json");
+            shared.assets.ContentRoot() / "levels" / ("level" + std::to_string(level) + ".json");
         if (level > LevelTemplates::kCount)
             throw std::runtime_error("level " + std::to_string(level) +
                                      ": the numbered levels run from 1 to " +
@@ -80,10 +64,8 @@ public:
         if (!fs::exists(file))
             throw std::runtime_error(file.string() + ": no such level file");
         m_engine = std::make_unique<Engine>(1);
-        m_engine->SetPrefs(&m_prefs);
-        InstallSceneFactory(*m_engine, shared.content);
-        m_engine->AddSystem(*shared.audio);
-        m_ads = AdServices::LoadLocal(*m_engine, shared.contentRoot);
+        shared.assets.Attach(*m_engine, m_prefs);
+        m_ads = shared.assets.LoadAds(*m_engine);
         m_prefs.SetInt("LastLevel", level);
         m_prefs.Flush();
         shared.errors.clear();
@@ -94,7 +76,7 @@ public:
     }
     ~Run() {
         m_ads.reset();
-        m_engine->RemoveSystem(*m_shared.audio);
+        m_shared.assets.Detach(*m_engine);
         m_engine.reset();
         std::error_code ignored;
         fs::remove_all(m_dir, ignored);
