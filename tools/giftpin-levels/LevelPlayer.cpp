@@ -231,6 +231,9 @@ Outcome LevelPlayer::Replay(int level, const Play& play, int shift) {
             break;
         run.Tap(*pins.at(static_cast<size_t>(play.tapped[i])));
     }
+    // The same wait after the last tap as the play being replayed had, so a long walk that won
+    // there is not cut short here.
+    run.SettleAfterTap();
     run.SettleFinal();
     return run.Result();
 }
