@@ -118,16 +118,18 @@ public:
         input.pointerUp = true;
     }
 
-    /// Waits until no body is awake for a moment, the level is decided, or the limit passes.
-    /// A player watches Santa walk before the next tap, up to the final limit.
-    void SettleAfterTap() {
+    /// Waits until the tapped pin has stopped moving and no body is awake for a moment, the
+    /// level is decided, or the limit passes. A player watches Santa walk before the next tap,
+    /// up to the final limit.
+    void SettleAfterTap(const SceneObject& pin) {
+        const int least = LeastSettleFrames(pin);
         int quiet = 0;
         for (int i = 0;
              (i < kSettleLimitFrames || (SantaWalks() && i < kFinalLimitFrames)) && !Decided();
              ++i) {
             Frames(1);
             quiet = AnyAwake() ? 0 : quiet + 1;
-            if (i >= kSettleMinFrames && quiet >= kQuietFrames)
+            if (i >= least && quiet >= kQuietFrames)
                 return;
         }
     }
@@ -160,6 +162,15 @@ private:
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder for the preferences");
         return pattern;
+    }
+    // A pin's body is moved, not simulated, so it is never "awake": a slide is waited for by its
+    // length, since what it carries along may be the point of the tap.
+    static int LeastSettleFrames(const SceneObject& pin) {
+        const SceneObject* area = pin.FindChild("TapArea");
+        const keyTrigger* key = area ? area->GetComponent<keyTrigger>() : nullptr;
+        if (key && (key->_isSlideKey || key->_isSlideActionKey))
+            return static_cast<int>(key->lerpDuration * kFps) + 1;
+        return kSettleMinFrames;
     }
     bool Ready() const {
         const Global* global = Global::Instance.Get();
@@ -211,8 +222,9 @@ Play LevelPlayer::PlayOrder(int level, const std::vector<int>& order) {
             break;
         play.tapped.push_back(index);
         play.tapFrames.push_back(run.Frame());
-        run.Tap(*pins.at(static_cast<size_t>(index)));
-        run.SettleAfterTap();
+        SceneObject& pin = *pins.at(static_cast<size_t>(index));
+        run.Tap(pin);
+        run.SettleAfterTap(pin);
     }
     run.SettleFinal();
     play.outcome = run.Result();
@@ -223,17 +235,20 @@ Outcome LevelPlayer::Replay(int level, const Play& play, int shift) {
     Run run(*m_shared, level);
     run.WaitReady();
     const std::vector<SceneObject*> pins = run.Pins();
+    SceneObject* last = nullptr;
     for (size_t i = 0; i < play.tapped.size(); ++i) {
         const long long at = play.tapFrames[i] + (i == 0 ? 0 : shift);
         while (run.Frame() < at && !run.Decided())
             run.Frames(1);
         if (run.Decided())
             break;
-        run.Tap(*pins.at(static_cast<size_t>(play.tapped[i])));
+        last = pins.at(static_cast<size_t>(play.tapped[i]));
+        run.Tap(*last);
     }
     // The same wait after the last tap as the play being replayed had, so a long walk that won
     // there is not cut short here.
-    run.SettleAfterTap();
+    if (last)
+        run.SettleAfterTap(*last);
     run.SettleFinal();
     return run.Result();
 }
