@@ -685,5 +685,24 @@ TEST(PinPrefabs, TheLengthSizesTheShaftAndPutsTheHeadJustPastItsEnd) {
     }
 }
 
+TEST(PinPrefabs, ADependentPinShowsAnUprightPadlockUntilTheLevelIsUnlocked) {
+    for (const bool dependent : {true, false}) {
+        SCOPED_TRACE(dependent ? "dependent" : "not dependent");
+        PinWorld w;
+        keyTrigger& pin = w.Place("ActionPin", {0, 0}, 180.0f,
+                                  [&](keyTrigger& key) { key._isDependent = dependent; });
+        SceneObject& lock = *BodyOf(pin).FindChild("Head/Lock");
+        const SpriteRenderer& padlock = *lock.GetComponent<SpriteRenderer>();
+        w.Flags()._PinUnlocked = false;
+        w.GetEngine().Tick();
+        EXPECT_EQ(padlock.Enabled(), dependent);
+        EXPECT_NEAR(lock.Rotation(), 0.0f, 1e-3f) << "the padlock stands upright on a turned pin";
+
+        w.Flags()._PinUnlocked = true;
+        w.GetEngine().Tick();
+        EXPECT_FALSE(padlock.Enabled());
+    }
+}
+
 } // namespace
 } // namespace gp

@@ -1,0 +1,39 @@
+#include "play/PinLockBadge.h"
+
+#include "levels/Global.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/SpriteRenderer.h"
+#include "play/keyTrigger.h"
+
+namespace gp {
+
+namespace {
+
+// The badge sits on the pin's head; the pin's tap handling is on the head's sibling "TapArea".
+const keyTrigger* PinKey(const SceneObject& badge) {
+    const SceneObject* head = badge.Parent();
+    const SceneObject* pin = head ? head->Parent() : nullptr;
+    const SceneObject* area = pin ? pin->FindChild("TapArea") : nullptr;
+    return area ? area->GetComponent<keyTrigger>() : nullptr;
+}
+
+} // namespace
+
+void PinLockBadge::OnUpdate() {
+    SpriteRenderer* padlock = GetComponent<SpriteRenderer>();
+    if (!padlock)
+        return;
+    const keyTrigger* key = PinKey(Object());
+    const Global* global = Global::Instance.Get();
+    padlock->SetEnabled(key && key->_isDependent && global && !global->_PinUnlocked);
+    Object().SetRotation(0.0f);
+}
+
+void PinLockBadge::Describe(TypeBuilder<PinLockBadge>&) {}
+
+GIFTPIN_COMPONENT(PinLockBadge) {
+    PinLockBadge::Describe(type);
+}
+
+} // namespace gp
