@@ -11,7 +11,7 @@ namespace gp {
 namespace {
 
 // The badge sits on the pin's head; the pin's tap handling is on the head's sibling "TapArea".
-const keyTrigger* PinKey(const SceneObject& badge) {
+keyTrigger* PinKey(const SceneObject& badge) {
     const SceneObject* head = badge.Parent();
     const SceneObject* pin = head ? head->Parent() : nullptr;
     const SceneObject* area = pin ? pin->FindChild("TapArea") : nullptr;
@@ -20,14 +20,19 @@ const keyTrigger* PinKey(const SceneObject& badge) {
 
 } // namespace
 
+void PinLockBadge::OnStart() {
+    m_padlock = GetComponent<SpriteRenderer>();
+    m_key = PinKey(Object());
+    Object().SetRotation(0.0f);
+}
+
 void PinLockBadge::OnUpdate() {
-    SpriteRenderer* padlock = GetComponent<SpriteRenderer>();
+    SpriteRenderer* padlock = m_padlock.Get();
     if (!padlock)
         return;
-    const keyTrigger* key = PinKey(Object());
+    const keyTrigger* key = m_key.Get();
     const Global* global = Global::Instance.Get();
     padlock->SetEnabled(key && key->_isDependent && global && !global->_PinUnlocked);
-    Object().SetRotation(0.0f);
 }
 
 void PinLockBadge::Describe(TypeBuilder<PinLockBadge>&) {}
