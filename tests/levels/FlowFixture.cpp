@@ -1,5 +1,6 @@
 #include "FlowFixture.h"
 
+#include "levels/PrefKeys.h"
 #include "levels/levelManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Instantiate.h"
@@ -93,6 +94,14 @@ void FlowWorld::Start() {
 void FlowWorld::Relaunch(unsigned long long seed) {
     m_world.Relaunch(seed);
     Start();
+}
+
+void FlowWorld::LaunchWithStored(std::optional<int> lastLevel, std::optional<int> lastLevelR) {
+    if (lastLevel)
+        GetPrefs().SetInt(PrefKeys::LastLevel, *lastLevel);
+    if (lastLevelR)
+        GetPrefs().SetInt(PrefKeys::LastLevel_R, *lastLevelR);
+    Relaunch();
 }
 
 void FlowWorld::Next() {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -40,6 +41,9 @@ public:
     void Start();
     /// A new launch over the same store, then Start.
     void Relaunch(unsigned long long seed = 1);
+    /// A launch over a store holding these stored levels ("LastLevel", "LastLevel_R"), each
+    /// written only when given.
+    void LaunchWithStored(std::optional<int> lastLevel, std::optional<int> lastLevelR);
     /// The next level, as the pass panel's next control asks for it, and one frame.
     void Next();
     /// The replay control, and one frame.

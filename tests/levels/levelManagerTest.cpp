@@ -185,11 +185,7 @@ TEST(LevelFlow, PlayResumesAfterANewLaunchWhereTheStoreLeftIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FlowWorld flow;
-        if (c.lastLevel)
-            flow.GetPrefs().SetInt(PrefKeys::LastLevel, *c.lastLevel);
-        if (c.lastLevelR)
-            flow.GetPrefs().SetInt(PrefKeys::LastLevel_R, *c.lastLevelR);
-        flow.Relaunch();
+        flow.LaunchWithStored(c.lastLevel, c.lastLevelR);
 
         EXPECT_EQ(flow.Label(), "Level " + std::to_string(c.label));
         const int stored = c.lastLevel && *c.lastLevel > 0 ? *c.lastLevel : 1;
@@ -237,11 +233,7 @@ TEST(LevelFlow, ReplayReloadsTheLevelBeingPlayedAndWritesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FlowWorld flow;
-        if (c.lastLevel)
-            flow.GetPrefs().SetInt(PrefKeys::LastLevel, *c.lastLevel);
-        if (c.lastLevelR)
-            flow.GetPrefs().SetInt(PrefKeys::LastLevel_R, *c.lastLevelR);
-        flow.Relaunch();
+        flow.LaunchWithStored(c.lastLevel, c.lastLevelR);
         for (int i = 0; i < c.nextsBefore; ++i)
             flow.Next();
         const std::string placed = flow.Placed();
@@ -479,11 +471,7 @@ TEST(LevelFlow, ANumberWithoutATemplatePlaysAStandInAndSaysWhich) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FlowWorld flow(c.templates);
-        if (c.lastLevel)
-            flow.GetPrefs().SetInt(PrefKeys::LastLevel, *c.lastLevel);
-        if (c.lastLevelR)
-            flow.GetPrefs().SetInt(PrefKeys::LastLevel_R, *c.lastLevelR);
-        flow.Relaunch();
+        flow.LaunchWithStored(c.lastLevel, c.lastLevelR);
 
         EXPECT_EQ(flow.Placed(), c.placed);
         EXPECT_EQ(flow.Label(), "Level " + std::to_string(c.label));
