@@ -2,9 +2,16 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace gp {
 
 namespace {
+// The smallest size text is shrunk to; below it, text overruns its box rather than vanish.
+constexpr int kSmallestFit = 6;
+
 int WrapAlign(TextAlign align) {
     switch (align) {
     case TextAlign::Left:
@@ -82,7 +89,34 @@ TextTextures::Texture TextTextures::Get(const std::string& text, int pixels, int
     return texture;
 }
 
+TextTextures::Texture TextTextures::Fitting(const std::string& text, int pixels, int width,
+                                            int height, bool wrap, TextAlign align) {
+    const int wrapWidth = wrap ? width : 0;
+    FitKey key{text, pixels, width, height, wrap, align};
+    if (auto found = m_fits.find(key); found != m_fits.end()) {
+        found->second.used = true;
+        return Get(text, found->second.pixels, wrapWidth, align);
+    }
+    int size = pixels;
+    Texture texture = Get(text, size, wrapWidth, align);
+    // A word longer than the wrap width, or more lines than the box holds, overruns: shrink by
+    // the overrun, then a pixel at a time, since wrapping can change with the size.
+    while (texture.texture && size > kSmallestFit &&
+           (texture.width > width || texture.height > height)) {
+        const float ratio =
+            std::min(static_cast<float>(width) / static_cast<float>(texture.width),
+                     static_cast<float>(height) / static_cast<float>(texture.height));
+        size = std::max(kSmallestFit,
+                        std::min(size - 1, static_cast<int>(static_cast<float>(size) * ratio)));
+        texture = Get(text, size, wrapWidth, align);
+    }
+    m_fits.emplace(std::move(key), Fit{size, true});
+    return texture;
+}
+
 void TextTextures::EndFrame() {
+    for (auto it = m_fits.begin(); it != m_fits.end();)
+        it = std::exchange(it->second.used, false) ? std::next(it) : m_fits.erase(it);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.used) {
             it->second.used = false;

@@ -32,7 +32,11 @@ public:
 
     /// The text at `pixels` high, wrapped at `wrapWidth` pixels (0: no wrapping).
     Texture Get(const std::string& text, int pixels, int wrapWidth, TextAlign align);
-    /// Drops the textures that were not asked for since the last call.
+    /// The text at `pixels` high or, when that does not fit a box of `width` x `height` pixels,
+    /// at the largest size that does: wrapped at the width, or on one line when `wrap` is false.
+    Texture Fitting(const std::string& text, int pixels, int width, int height, bool wrap,
+                    TextAlign align);
+    /// Drops the textures and fits that were not asked for since the last call.
     void EndFrame();
 
 private:
@@ -41,12 +45,18 @@ private:
         bool used = true;
     };
     using Key = std::tuple<std::string, int, int, TextAlign>;
+    using FitKey = std::tuple<std::string, int, int, int, bool, TextAlign>;
 
     TTF_Font* Font(int pixels);
 
     SDL_Renderer* m_renderer;
     std::map<int, TTF_Font*> m_fonts;
     std::map<Key, Entry> m_entries;
+    struct Fit {
+        int pixels = 0; ///< the size the asked size came to in its box
+        bool used = true;
+    };
+    std::map<FitKey, Fit> m_fits;
     bool m_fontFailed = false;
 };
 

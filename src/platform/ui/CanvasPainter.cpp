@@ -40,14 +40,14 @@ void DrawImage(const RenderContext& context, const Image& image, const SDL_FRect
     SDL_RenderFillRectF(context.sdl, &box);
 }
 
-/// Draws text in the box, wrapped at its width or on one line; returns the right edge of what
-/// it drew, for a caret.
+/// Draws text in the box, wrapped at its width or on one line, shrunk to fit the box; returns
+/// the right edge of what it drew, for a caret.
 float DrawText(const RenderContext& context, const std::string& text, float fontSize, Color color,
                TextAlign align, const UiBox& layout, const SDL_FRect& box, bool wrap) {
     const int pixels = static_cast<int>(
         std::lround(std::clamp(fontSize * layout.scale * context.scale, 0.0f, kLargestText)));
-    const auto texture =
-        context.texts->Get(text, pixels, wrap ? static_cast<int>(box.w) : 0, align);
+    const auto texture = context.texts->Fitting(text, pixels, static_cast<int>(box.w),
+                                                static_cast<int>(box.h), wrap, align);
     if (!texture.texture || color.a <= 0.0f)
         return align == TextAlign::Left    ? box.x
                : align == TextAlign::Right ? box.x + box.w

@@ -1,10 +1,14 @@
 #include "UiTestKit.h"
 
 #include "../render/RenderTestKit.h"
+#include "platform/render/RenderContext.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/TextLabel.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 namespace gp {
 namespace {
@@ -65,6 +69,48 @@ TEST(TextLabel, IsDrawnInItsBoxAtTheOutputsResolution) {
     EXPECT_GT(b.solid, 3 * a.solid);
     EXPECT_LT(InkIn(*large, 0, 0, 540, 400).top, 0) << "nothing outside the box";
 }
+
+// A title wider than its box at its authored size, drawn at several window sizes (letterboxed
+// where the window's aspect differs from the view's).
+struct FitCase {
+    int width, height;
+};
+
+class TextLabelFit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(TextLabelFit, ShrinksTextThatOverrunsItsBoxUntilItFits) {
+    test::UiScene scene;
+    test::AddMainCamera(scene.engine);
+    TextLabel& label = scene.Add("Title", {0.5f, 0.5f}, {}, {200, 60}).AddComponent<TextLabel>();
+    label.text = "Level Complete!"; // about 350 logical pixels wide at 40
+    label.fontSize = 40;
+    const FitCase size = GetParam();
+    auto renderer = test::Offscreen(size.width, size.height);
+    renderer->Draw(scene.engine);
+
+    const SDL_Rect view = Letterbox(size.width, size.height, {540, 960});
+    const float scale = static_cast<float>(view.h) / 960.0f;
+    const auto at = [&](float logical, int origin) {
+        return origin + static_cast<int>(std::lround(logical * scale));
+    };
+    const Ink inside =
+        InkIn(*renderer, at(170, view.x), at(450, view.y), at(370, view.x), at(510, view.y));
+    EXPECT_GE(inside.top, 0) << "the text is drawn";
+    EXPECT_LT(InkIn(*renderer, view.x, at(450, view.y), at(168, view.x), at(510, view.y)).top, 0)
+        << "nothing left of the box";
+    EXPECT_LT(
+        InkIn(*renderer, at(372, view.x), at(450, view.y), view.x + view.w, at(510, view.y)).top, 0)
+        << "nothing right of the box";
+    EXPECT_GT(inside.bottom - inside.top, at(11, 0)) << "shrunk to fit, not to nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TextLabelFit,
+                         testing::Values(FitCase{540, 960}, FitCase{270, 480}, FitCase{900, 600},
+                                         FitCase{600, 1067}, FitCase{1080, 1920}),
+                         [](const testing::TestParamInfo<FitCase>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });
 
 TEST(InputField, TakesTextBySetTextByTypingAndByBackspace) {
     test::UiScene scene;
