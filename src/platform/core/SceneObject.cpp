@@ -34,9 +34,13 @@ bool SceneObject::ActiveInHierarchy() const {
     return true;
 }
 
-void SceneObject::SetActive(bool active) { ChangeActive(active, true); }
+void SceneObject::SetActive(bool active) {
+    ChangeActive(active, true);
+}
 
-void SceneObject::SetActiveUntraced(bool active) { ChangeActive(active, false); }
+void SceneObject::SetActiveUntraced(bool active) {
+    ChangeActive(active, false);
+}
 
 void SceneObject::ChangeActive(bool active, bool traced) {
     if (m_activeSelf == active)

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -307,6 +312,207 @@ TEST_F(PrefsTest, UnwritableFolderWarnsOnceAndKeepsValuesInMemory) {
         << warnings[0];
 }
 
+TEST_F(PrefsTest, FailedWriteIsRetriedUntilItGoesThrough) {
+    // A regular file where the folder should be fails every write until it goes away, like a
+    // disk that is full for a moment.
+    WriteText("blocker", "");
+    const fs::path folder = m_dir / "blocker" / "giftpin";
+    {
+        Prefs prefs(folder);
+        prefs.SetInt("LastLevel", 5);
+        prefs.Flush();
+        prefs.Flush();
+        fs::remove(m_dir / "blocker");
+        prefs.Flush();
+        EXPECT_EQ(ReadAlone("blocker/giftpin/prefs.json", "LastLevel"), 5) << "the next frame";
+
+        // A failure at the last frame is caught up by the flush at quit.
+        fs::rename(m_dir / "blocker", m_dir / "moved");
+        WriteText("blocker", "");
+        prefs.SetInt("LastLevel", 6);
+        prefs.Flush();
+        fs::remove(m_dir / "blocker");
+    }
+    EXPECT_EQ(ReadAlone("blocker/giftpin/prefs.json", "LastLevel"), 6);
+    const std::vector<std::string> warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 2u) << "one for each run of failures";
+    EXPECT_NE(warnings[0].find("trying again"), std::string::npos) << warnings[0];
+}
+
+TEST_F(PrefsTest, NoFolderWarnsOnceAndSavesNothing) {
+    {
+        Prefs prefs{fs::path()};
+        EXPECT_FALSE(prefs.Saves());
+        prefs.SetInt("LastLevel", 5);
+        prefs.Flush();
+        EXPECT_EQ(prefs.GetInt("LastLevel"), 5) << "play goes on with the value in memory";
+    }
+    const std::vector<std::string> warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("playing without saving"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(Files().empty());
+}
+
+// Something other than a sound store under the main file's name, made by a test.
+struct Unusable {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    std::string problem;
+};
+
+void PrintTo(const Unusable& unusable, std::ostream* out) {
+    *out << unusable.name;
+}
+
+std::string Nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']');
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+const Unusable kUnusables[] = {
+    {"Folder", [](const fs::path& file) { fs::create_directory(file); }, "not a regular file"},
+    {"Fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+     "not a regular file"},
+    {"LinkToEndlessDevice", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+     "not a regular file"},
+    {"Huge",
+     [](const fs::path& file) {
+         WriteFile(file, "{\"values\": {}, \"checksum\": \"" + std::string(2 << 20, '0') + "\"}");
+     },
+     "more than a store ever holds"},
+    {"NestedDeep",
+     [](const fs::path& file) {
+         WriteFile(file,
+                   "{\"checksum\": \"0\", \"values\": {\"LastLevel\": " + Nested(100000) + "}}");
+     },
+     "nested more than 8 deep"},
+    {"BeyondDouble",
+     [](const fs::path& file) {
+         WriteFile(file, "{\"checksum\": \"0\", \"values\": {\"LastLevel\": 1e999}}");
+     },
+     "number overflow"},
+    {"KeyNotUtf8",
+     [](const fs::path& file) {
+         WriteFile(file, "{\"checksum\": \"0\", \"values\": {\"Last\xff\": 1}}");
+     },
+     "not valid JSON"},
+    {"LongKey",
+     [](const fs::path& file) {
+         WriteFile(file, "{\"checksum\": \"0\", \"values\": {\"" + std::string(100000, 'k') +
+                             "\": 0.5}}");
+     },
+     "kkk...\" is 0.5"},
+};
+
+class PrefsUnusableTest : public PrefsTest, public testing::WithParamInterface<Unusable> {};
+
+TEST_P(PrefsUnusableTest, IsMovedAsideWithOneWarningAndTheBackupUsed) {
+    WriteMainAndBackup();
+    fs::remove(m_dir / "prefs.json");
+    GetParam().make(m_dir / "prefs.json");
+    {
+        Prefs prefs(m_dir);
+        EXPECT_EQ(prefs.GetInt("LastLevel"), 1);
+        const std::vector<std::string> warnings = Warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(GetParam().problem), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("moved it to"), std::string::npos) << warnings[0];
+        EXPECT_LT(warnings[0].size(), 1000u) << "a warning shows a short value";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "prefs.json.damaged-1")));
+        prefs.SetInt("LastLevel", 2);
+    }
+    m_events.clear();
+    const Prefs next(m_dir);
+    EXPECT_EQ(next.GetInt("LastLevel"), 2);
+    EXPECT_TRUE(Warnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Unusables, PrefsUnusableTest, testing::ValuesIn(kUnusables),
+                         [](const testing::TestParamInfo<Unusable>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Runs `body` in a child process as a user without root's power over permissions; returns
+// what the child found wrong, empty when nothing.
+std::string AsPlainUser(const std::function<std::string()>& body) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string problem;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            problem = "cannot become the user nobody";
+        else
+            problem = body();
+        const ssize_t written = ::write(pipeEnds[1], problem.data(), problem.size());
+        ::_exit(written == static_cast<ssize_t>(problem.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string problem;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        problem.append(buffer, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child process failed: " + problem;
+    return problem;
+}
+
+TEST_F(PrefsTest, UnreadableFileIsLeftInPlaceAndNothingIsSaved) {
+    WriteMainAndBackup();
+    const std::string stored = ReadText("prefs.json");
+    fs::permissions(m_dir, fs::perms::all);
+    fs::permissions(m_dir / "prefs.json", fs::perms::none);
+    const std::string problem = AsPlainUser([&]() -> std::string {
+        Prefs prefs(m_dir);
+        if (prefs.Saves())
+            return "the store would save";
+        if (prefs.HasKey("LastLevel"))
+            return "a value was read";
+        prefs.SetInt("LastLevel", 9);
+        prefs.Flush();
+        const std::vector<std::string> warnings = Warnings();
+        if (warnings.size() != 1 || warnings[0].find("playing without saving") == std::string::npos)
+            return "expected one warning about playing without saving";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
+    EXPECT_EQ(ReadText("prefs.json"), stored);
+    EXPECT_EQ(ReadAlone("prefs.json.bak", "LastLevel"), 1);
+}
+
+TEST_F(PrefsTest, KeyThatIsNotUtf8IsSavedAndTracedEscaped) {
+    const fs::path trace = m_dir / "trace.jsonl";
+    std::string error;
+    ASSERT_TRUE(Trace::Open(trace, error)) << error;
+    // A stored file with such a key is damaged; its warning quotes the key.
+    fs::create_directory(m_dir / "store");
+    WriteText("store/prefs.json", "{\"checksum\": \"0\", \"values\": {\"Last\xff\": 1}}");
+    {
+        Prefs prefs(m_dir / "store");
+        prefs.SetInt("Last\xffLevel", 3);
+    }
+    Trace::Close();
+    std::ifstream in(trace);
+    std::vector<nlohmann::json> events;
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0]["msg"].get<std::string>().find("\"Last\\xFF"), std::string::npos)
+        << events[0]["msg"];
+    EXPECT_EQ(events[1]["key"], "Last\\xFFLevel");
+    EXPECT_TRUE(fs::exists(m_dir / "store" / "prefs.json"));
+}
+
 // Sets or clears an environment variable for one scope.
 class ScopedEnv {
 public:
@@ -342,7 +548,10 @@ TEST(PrefsDirectoryTest, DefaultDirectoryFollowsTheDataHome) {
         {nullptr, "/home/kid", "/home/kid/.local/share/giftpin"},
         {"", "/home/kid", "/home/kid/.local/share/giftpin"},
         {"relative/data", "/home/kid", "/home/kid/.local/share/giftpin"},
-        {nullptr, nullptr, "giftpin"},
+        // Never a folder under wherever the game was started from.
+        {nullptr, nullptr, ""},
+        {"", "", ""},
+        {"relative/data", "relative/home", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "XDG_DATA_HOME=" << (c.dataHome ? c.dataHome : "(unset)")

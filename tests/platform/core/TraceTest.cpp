@@ -51,6 +51,42 @@ TEST_F(TraceTest, EveryLineOfTheFileCarriesGameTimeRealTimeFrameAndEvent) {
     EXPECT_EQ(lines[1]["frame"], 60);
 }
 
+TEST_F(TraceTest, TextThatIsNotUtf8IsWrittenWithItsBadBytesEscaped) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "plain"},
+        {"ключ \xe2\x82\xac \xf0\x9f\x8e\x81", "ключ \xe2\x82\xac \xf0\x9f\x8e\x81"},
+        {"stray \xff byte", "stray \\xFF byte"},
+        {"lone continuation \x80", "lone continuation \\x80"},
+        {"cut short \xe2\x82", "cut short \\xE2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
+        {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xF4\\x90\\x80\\x80"},
+    };
+    std::string pattern = (fs::temp_directory_path() / "giftpin-trace-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path file = fs::path(pattern) / "run.jsonl";
+    std::string error;
+    ASSERT_TRUE(Trace::Open(file, error)) << error;
+    for (const Case& c : cases)
+        Trace::Emit("label", {{"text", c.text}, {c.text, 1}});
+    Trace::Close();
+
+    std::ifstream in(file);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    fs::remove_all(pattern);
+    ASSERT_EQ(lines.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(lines[i]["text"], cases[i].written);
+        EXPECT_TRUE(lines[i].contains(cases[i].written)) << "keys are escaped too";
+    }
+}
+
 TEST_F(TraceTest, AFileThatCannotBeWrittenIsRefusedWithAMessage) {
     std::string error;
     EXPECT_FALSE(Trace::Open("/nonexistent-folder/run.jsonl", error));
