@@ -41,7 +41,8 @@ LevelTemplates::Found LevelTemplates::Find(int number) {
     std::vector<int> standIns;
     for (int lower = number < 1 ? 1 : std::min(number - 1, kCount); lower >= 1; --lower)
         standIns.push_back(lower);
-    for (int higher = std::max(number + 1, 2); higher <= kCount; ++higher)
+    for (int higher = number < kCount ? std::max(number + 1, 2) : kCount + 1; higher <= kCount;
+         ++higher)
         standIns.push_back(higher);
     for (int standIn : standIns) {
         std::string bad;

@@ -19,6 +19,7 @@
 #include "platform/ui/TextLabel.h"
 #include "play/GameManager.h"
 
+#include <limits>
 #include <string>
 
 namespace gp {
@@ -29,6 +30,13 @@ constexpr float kCameraSize = 20.0f;
 constexpr Vec3 kCameraHome{0.0f, 0.0f, -10.0f};
 constexpr int kPausesPerAd = 2;
 constexpr double kReadyAfterResume = 1.0;
+
+// The next display number. A number typed into the test field may sit at the top of the range;
+// the endless stage then stays on it rather than wrapping to a negative number, which would
+// send progress back to level 1.
+int NextShown(int number) {
+    return number < std::numeric_limits<int>::max() ? number + 1 : number;
+}
 
 // A spike or germ that kills the kid hands the loss over from its contact and again from the
 // kid's trigger; the level ends once, with one sound and one ad.
@@ -191,7 +199,7 @@ void levelManager::Loader() {
         prefs.SetInt(PrefKeys::LastLevel_R, a);
         a = RandomTemplate();
         PlaceLevel(found);
-        Beyond += 1;
+        Beyond = NextShown(Beyond);
     } else {
         PlaceLevel(LevelTemplates::Find(levelNumber));
         levelNumber += 1;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,6 +218,32 @@ TEST(LevelFlow, ARelaunchInTheBeyondStageReplaysTheSameLevelUnderItsNumber) {
     EXPECT_EQ(flow.Placed(), placed);
     flow.Next();
     EXPECT_EQ(flow.Label(), "Level 78");
+}
+
+TEST(LevelFlow, NumbersAtTheTopOfTheRangeStayThereAndNeverSendProgressBack) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        int lastLevel, lastLevelR;
+        std::vector<int> labels; // the launch, then each next level
+    };
+    const Case cases[] = {
+        {"typed just below the top", kMost - 1, 9, {kMost - 1, kMost, kMost, kMost}},
+        {"typed at the top", kMost, 9, {kMost, kMost, kMost}},
+        {"a stored template number at the top", 80, kMost, {80, 81}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowWorld flow;
+        flow.LaunchWithStored(c.lastLevel, c.lastLevelR);
+        for (size_t i = 0; i < c.labels.size(); ++i) {
+            if (i > 0)
+                flow.Next();
+            EXPECT_EQ(flow.Label(), "Level " + std::to_string(c.labels[i]));
+            EXPECT_EQ(flow.GetPrefs().GetInt(PrefKeys::LastLevel), c.labels[i]);
+            EXPECT_FALSE(flow.Placed().empty()) << "a level is placed";
+        }
+    }
 }
 
 TEST(LevelFlow, ReplayReloadsTheLevelBeingPlayedAndWritesNothing) {

@@ -98,8 +98,9 @@ TEST(MainMenuManager, TestLoaderStoresOnlyWholeNumbersThatFitIn32Bits) {
         const char* text;
         std::optional<int> stored;
     };
-    const Case cases[] = {{"12", 12}, {"-3", -3},         {"500", 500},  {"abc", {}},
-                          {"", {}},   {"4294967296", {}}, {"12abc", {}}, {"2147483648", {}}};
+    const Case cases[] = {{"12", 12},    {"-3", -3},         {"500", 500},
+                          {"abc", {}},   {"", {}},           {"4294967296", {}},
+                          {"12abc", {}}, {"2147483648", {}}, {"2147483647", 2147483647}};
     MenuWorld menu;
     ASSERT_TRUE(menu.Press("Settings"));
     for (const Case& c : cases) {
