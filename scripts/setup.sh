@@ -34,10 +34,19 @@ giftpin_install() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# What a configure depends on beyond what the build itself watches: a preset's cache variables
+# reach an existing build folder only when configure runs again.
+giftpin_configure_inputs() {
+    find CMakePresets.json CMakeLists.txt cmake -type f -print0 2>/dev/null | sort -z |
+        xargs -0 sha256sum | sha256sum
+}
+
 giftpin_build() {
-    local preset=$1
-    if [ ! -f "build/$preset/build.ninja" ]; then
+    local preset=$1 stamp="build/$1/giftpin-configure.stamp" inputs
+    inputs=$(giftpin_configure_inputs)
+    if [ ! -f "build/$preset/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$inputs" ]; then
         cmake --preset "$preset" >&2 || return 1
+        printf '%s\n' "$inputs" >"$stamp"
     fi
     cmake --build --preset "$preset" >&2
 }
