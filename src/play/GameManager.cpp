@@ -64,16 +64,27 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnEnable() {
+    ++m_findsDue;
     Invoke("ReferenceGetter", kFindDelay);
 }
 
+// A restart within the 1.1 s of a set-up switches this object off and on again while the
+// previous find or set-up is still due: that one belongs to a level that is gone (its Santa
+// destroyed), and only the newest enable's find and set-up run.
 void GameManager::ReferenceGetter() {
+    if (m_findsDue > 0 && --m_findsDue > 0)
+        return;
     _Player = GetEngine().FindWithTag("Player");
     _Kid = GetEngine().FindWithTag("Kid");
+    ++m_setUpsDue;
     Invoke("Instantiator", kSetUpDelay);
 }
 
 void GameManager::Instantiator() {
+    if (m_setUpsDue > 0)
+        --m_setUpsDue;
+    if (m_findsDue > 0 || m_setUpsDue > 0)
+        return;
     Tutorial = GetEngine().FindWithTag("Tutorial");
     if (!Global::Instance->_isFirstTime && Tutorial)
         Tutorial->SetActive(false);

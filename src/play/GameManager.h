@@ -22,11 +22,13 @@ public:
     /// Shown while a panel is up.
     Handle<Image> _BackGround;
     Handle<Image> _Panels;
-    /// The pause, fail and pass panels, the win effect and the pause control.
+    /// The pause, fail and pass panels and the win effect.
     Handle<SceneObject> GamePause;
     Handle<SceneObject> GameOver;
     Handle<SceneObject> GamePass;
     Handle<SceneObject> WinEffect;
+    /// The level's controls in the top bar (pause, restart, hint): shown while the level plays,
+    /// hidden while a panel is up.
     Handle<SceneObject> _Pause;
     Handle<SceneObject> _LevelBase;
     /// The level has been failed.
@@ -100,9 +102,11 @@ public:
     /// 0.5 s wait in game time. Start it on the caller's own component; it ends at once when
     /// the target is missing, and as soon as the target goes.
     Routine CameraZoomOut(Handle<SceneObject> target);
-    /// Finds Santa and the kid, then schedules Instantiator in 0.6 s.
+    /// Finds Santa and the kid, then schedules Instantiator in 0.6 s; does nothing when a newer
+    /// enable has its own find coming.
     void ReferenceGetter();
-    /// The level set-up: tutorial hint, faces, bodies, animations, facing direction.
+    /// The level set-up: tutorial hint, faces, bodies, animations, facing direction. Does
+    /// nothing when a newer find or set-up is due.
     void Instantiator();
 
     /// Registers the fields and methods for content and the trace.
@@ -111,6 +115,9 @@ public:
 private:
     bool _IsMoving = false;
     bool won = false;
+    // Finds and set-ups scheduled and not yet run; a newer one makes the older ones stale.
+    int m_findsDue = 0;
+    int m_setUpsDue = 0;
 };
 
 } // namespace gp

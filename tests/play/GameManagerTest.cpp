@@ -293,10 +293,10 @@ TEST(GameManagerTree, ABrokenTreeNamesWhatIsMissing) {
       {"name": "Kid", "tag": "Kid"}]})");
     flow.Start();
     flow.World().Run(1.2);
-    // The scene's start and the first load each enable the controller: two set-ups, one message.
+    // The scene's start and the first load each enable the controller; only the newer one's
+    // set-up runs, so the broken tree is reported once.
     const auto errors = flow.World().Logs("error");
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], errors[1]);
+    ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("GameManager.Instantiator"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("level1/Santa\" has no child 3 (Santa's faces)"), std::string::npos)
         << errors[0];
