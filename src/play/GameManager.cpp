@@ -27,6 +27,9 @@ constexpr float kAirCorrection = 0.05f;
 constexpr double kZoomDelay = 0.5;
 constexpr double kZoomSeconds = 2.0;
 constexpr float kZoomSize = 10.0f;
+// Half the height of the frame every level is drawn for: the camera's view at its home, at the
+// origin. The zoom keeps its view inside it, so no edge of the world shows.
+constexpr float kFrameHalfHeight = 20.0f;
 
 float Lerp(float from, float to, float t) {
     return from + (to - from) * std::clamp(t, 0.0f, 1.0f);
@@ -46,6 +49,15 @@ template <class T> T* TreeComponent(const SceneObject& object, const char* what)
     if (!component)
         throw std::runtime_error("\"" + object.Path() + "\" has no " + what);
     return component;
+}
+
+// The nearest centre to `centre` at which the camera's whole view lies inside the frame.
+Vec2 InsideTheFrame(const Camera& camera, Vec2 centre) {
+    const float size = camera.orthographicSize;
+    const float aspect = size > 0.0f ? camera.HalfWidth() / size : 0.0f;
+    const float spareY = std::max(0.0f, kFrameHalfHeight - size);
+    const float spareX = spareY * aspect;
+    return {std::clamp(centre.x, -spareX, spareX), std::clamp(centre.y, -spareY, spareY)};
 }
 
 bool Live(const Handle<SceneObject>& object) {
@@ -224,7 +236,9 @@ Routine GameManager::CameraZoomOut(Handle<SceneObject> target) {
         const Vec3 from = camera->Position3();
         const Vec2 to = target->Position();
         camera->orthographicSize = Lerp(camera->orthographicSize, kZoomSize, dt);
-        camera->SetPosition({Lerp(from.x, to.x, dt), Lerp(from.y, to.y, dt), from.z});
+        const Vec2 centre =
+            InsideTheFrame(*camera, {Lerp(from.x, to.x, dt), Lerp(from.y, to.y, dt)});
+        camera->SetPosition({centre.x, centre.y, from.z});
         elapsed += dt;
         co_await NextFrame();
     }

@@ -237,6 +237,26 @@ TEST_F(GameManagerTest, TheZoomClosesInOnTheTargetAndLeavesAGoneOneAlone) {
     EXPECT_TRUE(flow.World().Logs("error").empty());
 }
 
+TEST_F(GameManagerTest, TheZoomOnAKidByTheEdgeKeepsTheViewInsideTheDrawnWorld) {
+    Camera& camera = *levelManager::Instance->_MainCamera;
+    const float worldHalfWidth = camera.HalfWidth(); // at its home size, the whole level
+    for (const Vec2 at : {Vec2{10.5f, -18.5f}, Vec2{-10.8f, 17.0f}}) {
+        SCOPED_TRACE(testing::Message() << "kid at " << at.x << ", " << at.y);
+        camera.orthographicSize = 20.0f;
+        camera.SetPosition({0.0f, 0.0f, -10.0f});
+        kid().SetPosition(at);
+        kid().Components().front()->StartRoutine(game().CameraZoomOut(&kid()));
+        for (int frame = 0; frame < 180; ++frame) {
+            flow.World().Run(1.0 / 60.0);
+            const Vec3 centre = camera.Position3();
+            ASSERT_LE(std::abs(centre.x) + camera.HalfWidth(), worldHalfWidth + 1e-3f);
+            ASSERT_LE(std::abs(centre.y) + camera.orthographicSize, 20.0f + 1e-3f);
+        }
+        EXPECT_LT(camera.orthographicSize, 12.0f) << "it still zooms";
+        EXPECT_GT(std::abs(camera.Position3().x), 3.0f) << "towards the kid";
+    }
+}
+
 TEST_F(GameManagerTest, TheSetUpFacesSantaTowardsTheKidAndTakesTheTrees) {
     struct Case {
         const char* what;

@@ -159,6 +159,28 @@ TEST_F(RendererTest, TilemapDrawsEachCellsSpriteFromTheLegend) {
     EXPECT_TRUE(IsBackground(At({3.1f, 0.0f})));
 }
 
+TEST_F(RendererTest, TilemapBacksPitsBelowTheGroundsRimsWithItsBackWall) {
+    SceneObject& level = engine.CreateObject("Level1");
+    level.SetActive(false);
+    TilemapRenderer& map = level.AddComponent<TilemapRenderer>();
+    // A floating ledge (row 0), a step down at the left (column 0), a pit between a high rim
+    // and a lower one (column 4, up to row 2), and a shaft open at the bottom (column 6).
+    map.rows = {"##......", "...#....", "..##.#.#", "#.##.#.#", "########", "######.#"};
+    map.legend.tiles = {{'#', "tile_green"}};
+    map.backWall = "tile_yellow";
+    level.SetActive(true);
+    const char* expected[] = {"........", "........", "....B.B.",
+                              ".B..B.B.", "........", "......B."};
+    for (size_t r = 0; r < map.rows.size(); ++r)
+        for (size_t c = 0; c < map.rows[r].size(); ++c)
+            EXPECT_EQ(map.IsBackWall(r, c), expected[r][c] == 'B')
+                << "row " << r << " column " << c;
+    Draw();
+    EXPECT_TRUE(test::Near(At({1.5f, -3.5f}), 255, 255, 0)) << "the back wall is drawn";
+    EXPECT_TRUE(IsBackground(At({4.5f, -1.5f}))) << "above the lower rim the background shows";
+    EXPECT_TRUE(IsBackground(At({0.5f, -2.5f}))) << "a step down at the edge is no pit";
+}
+
 TEST_F(RendererTest, TilemapReportsACharacterTheLegendDoesNotNameAndDrawsTheRest) {
     test::LogCapture errors;
     SceneObject& level = engine.CreateObject("Level1");
