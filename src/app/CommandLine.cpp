@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/core/Parse.h"
+
 #include <charconv>
 
 namespace gp {
@@ -7,9 +9,11 @@ namespace gp {
 namespace {
 
 bool ParseSeconds(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && out >= 0.0;
+    const std::optional<double> seconds = ParseNumber(text);
+    if (!seconds || *seconds < 0.0)
+        return false;
+    out = *seconds;
+    return true;
 }
 
 bool ParseSeed(const std::string& text, unsigned long long& out) {

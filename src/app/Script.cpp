@@ -2,7 +2,6 @@
 
 #include "platform/core/Parse.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -19,12 +18,6 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool ToNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
 class LineParser {
 public:
     LineParser(const std::string& file, int line, std::vector<std::string> words)
@@ -38,10 +31,10 @@ public:
             Fail(std::string("expected \"") + usage + "\"");
     }
     double Number(size_t index, const char* what) const {
-        double value = 0.0;
-        if (!ToNumber(m_words[index], value))
+        const std::optional<double> value = ParseNumber(m_words[index]);
+        if (!value)
             Fail(std::string("expected ") + what + ", found \"" + m_words[index] + "\"");
-        return value;
+        return *value;
     }
     const std::string& Word(size_t index) const { return m_words[index]; }
 

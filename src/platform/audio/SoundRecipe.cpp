@@ -62,7 +62,8 @@ public:
 
     void OnlyFields(const json& object, const std::string& path,
                     std::initializer_list<const char*> allowed) const {
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::find_if(allowed.begin(), allowed.end(),
                              [&](const char* name) { return key == name; }) != allowed.end())
                 continue;

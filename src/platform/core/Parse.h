@@ -11,4 +11,9 @@ namespace gp {
 /// else or the number does not fit in 32 bits.
 std::optional<int32_t> ParseInt32(std::string_view text);
 
+/// The finite number that the text spells in decimal notation: an optional '-', digits with an
+/// optional point, and an optional exponent ("2", "-0.5", "1e3"). Empty for anything else,
+/// spaces, a '+', "inf", "nan" and hexadecimal included.
+std::optional<double> ParseNumber(std::string_view text);
+
 } // namespace gp

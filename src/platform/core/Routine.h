@@ -1,8 +1,22 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace gp::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+} // namespace gp::coro
+#else
+// The browser build's C++ library (libc++ 13) has the coroutine types only as experimental.
+#include <experimental/coroutine>
+namespace gp::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+} // namespace gp::coro
+#endif
 
 namespace gp {
 
@@ -22,14 +36,14 @@ public:
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle handle) : m_handle(handle) {}

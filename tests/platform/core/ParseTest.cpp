@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace gp {
 namespace {
@@ -73,6 +74,33 @@ TEST(ParseTest, ParseInt32ReadsOnlyTheViewNotTheBufferBehindIt) {
     const std::string_view buffer = "1234";
     EXPECT_EQ(ParseInt32(buffer.substr(0, 2)), 12);
     EXPECT_EQ(ParseInt32(buffer.substr(1, 0)), std::nullopt);
+}
+
+TEST(ParseTest, ParseNumberReadsPlainDecimals) {
+    const std::pair<std::string_view, double> cases[] = {
+        {"2", 2.0},      {"0.5", 0.5},     {"-0.25", -0.25}, {".5", 0.5},  {"3.", 3.0},
+        {"1e3", 1000.0}, {"2.5E-1", 0.25}, {"1e+2", 100.0},  {"-0", -0.0}, {"007", 7.0},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(std::string("text \"") + std::string(text) + "\"");
+        EXPECT_EQ(ParseNumber(text), expected);
+    }
+}
+
+TEST(ParseTest, ParseNumberRejectsWhatIsNotAFiniteDecimal) {
+    const std::string_view cases[] = {
+        "",   " ",  "+1",  " 1",   "1 ",  "1s",       "abc",  "1.2.3", "--1",    "-",   ".",
+        "e3", "1e", "inf", "-inf", "nan", "infinity", "0x10", "1e999", "-1e999", "1,5",
+    };
+    for (const std::string_view text : cases) {
+        SCOPED_TRACE(std::string("text \"") + std::string(text) + "\"");
+        EXPECT_EQ(ParseNumber(text), std::nullopt);
+    }
+}
+
+TEST(ParseTest, ParseNumberReadsOnlyTheViewNotTheBufferBehindIt) {
+    const std::string_view buffer = "1.5e2";
+    EXPECT_EQ(ParseNumber(buffer.substr(0, 3)), 1.5);
 }
 
 } // namespace
