@@ -8,18 +8,23 @@ giftpin_packages=(
     fonts-dejavu-core xvfb xauth
 )
 
+# The browser build (./play --web) and its test in a real browser; installed only when asked for.
+giftpin_web_packages=(emscripten node-acorn dpkg-dev python3 chromium python3-websocket)
+
 giftpin_missing_packages() {
     local pkg
-    for pkg in "${giftpin_packages[@]}"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             printf '%s\n' "$pkg"
         fi
     done
 }
 
+# Installs the packages named, or else the ones every build needs.
 giftpin_install() {
     local missing
-    mapfile -t missing < <(giftpin_missing_packages)
+    [ "$#" -eq 0 ] && set -- "${giftpin_packages[@]}"
+    mapfile -t missing < <(giftpin_missing_packages "$@")
     [ "${#missing[@]}" -eq 0 ] && return 0
     echo "giftpin: installing ${missing[*]}" >&2
     local sudo=()
