@@ -1,88 +1,161 @@
 #include "LevelCheck.h"
 
-#include "LevelPlayer.h"
+#include "Branch.h"
+#include "LevelOrders.h"
+#include "PersonPlays.h"
 
 #include <algorithm>
 #include <chrono>
-#include <map>
-#include <numeric>
-#include <optional>
+#include <functional>
+#include <set>
 #include <stdexcept>
 
 namespace gp {
 
 namespace {
 
-constexpr int kShiftFrames = 3;
+constexpr std::uint32_t kSeedsPerLevel = 1000;
 
-// Plays are deterministic, so an order whose first taps already decided another play ends
-// the same way; only orders with a new undecided prefix are played.
-class Orders {
-public:
-    std::optional<Play> Known(const std::vector<int>& order) const {
-        for (size_t length = 1; length <= order.size(); ++length) {
-            auto found = m_decided.find({order.begin(), order.begin() + static_cast<long>(length)});
-            if (found != m_decided.end())
-                return found->second;
-        }
-        return std::nullopt;
-    }
-    void Remember(const Play& play) {
-        if (play.outcome != Outcome::Undecided)
-            m_decided.emplace(play.tapped, play);
-    }
-
-private:
-    std::map<std::vector<int>, Play> m_decided;
-};
-
-void Count(LevelReport& report, Outcome outcome) {
-    ++report.orders;
-    if (outcome == Outcome::Won)
-        ++report.wins;
-    else if (outcome == Outcome::Failed)
-        ++report.fails;
-    else
-        ++report.undecided;
+std::vector<std::string> Names(const LevelReport& report, const std::vector<int>& pins) {
+    std::vector<std::string> names;
+    for (int pin : pins)
+        names.push_back(report.pins.at(static_cast<size_t>(pin)));
+    return names;
 }
 
-void CheckOrders(LevelPlayer& player, LevelReport& report) {
-    std::vector<int> order(report.pins.size());
-    std::iota(order.begin(), order.end(), 0);
-    Orders known;
-    std::optional<Play> firstWin, shortestWin;
-    do {
-        const std::optional<Play> seen = known.Known(order);
-        const Play play = seen ? *seen : player.PlayOrder(report.level, order);
-        known.Remember(play);
-        Count(report, play.outcome);
-        if (play.outcome != Outcome::Won)
-            continue;
-        if (!firstWin)
-            firstWin = play;
-        if (!shortestWin || play.tapped.size() < shortestWin->tapped.size())
-            shortestWin = play;
-    } while (std::next_permutation(order.begin(), order.end()));
-    if (!firstWin)
-        return;
-    for (int pin : shortestWin->tapped)
-        report.shortestWin.push_back(report.pins[static_cast<size_t>(pin)]);
-    const Play again = player.PlayOrder(report.level, firstWin->tapped);
-    report.deterministic = again.outcome == firstWin->outcome && again.tapped == firstWin->tapped;
-    for (int shift : {-kShiftFrames, kShiftFrames})
-        if (player.Replay(report.level, *firstWin, shift) != Outcome::Won)
-            report.robust = false;
+// The level's orders by how they end; returns the winning ones.
+std::vector<std::vector<int>> CountOrders(LevelReport& report,
+                                          const std::vector<OrderPlay>& plays) {
+    std::vector<std::vector<int>> winning;
+    for (const OrderPlay& play : plays) {
+        report.orders += play.orders;
+        if (play.outcome == Outcome::Won) {
+            report.wins += play.orders;
+            winning.push_back(play.tapped);
+        } else if (play.outcome == Outcome::Failed) {
+            report.fails += play.orders;
+        } else {
+            report.undecided += play.orders;
+        }
+    }
+    return winning;
+}
+
+bool Wins(LevelSession& session, const std::vector<int>& order) {
+    return Branch("playing a pin order",
+                  [&] { return PlayOrder(session, order).outcome == Outcome::Won; })
+        .get<bool>();
+}
+
+// The checker taps every pin until the level is decided, so a winning order may hold taps on
+// pins already spent (a germ pin tapped after the bomb took the germ). What a person who knows
+// the answer taps is the order without them: each pin whose tap the order wins without is
+// dropped.
+std::vector<int> Needed(LevelSession& session, std::vector<int> order) {
+    for (size_t i = 0; i < order.size();) {
+        std::vector<int> without = order;
+        without.erase(without.begin() + static_cast<long>(i));
+        if (!without.empty() && Wins(session, without))
+            order = std::move(without);
+        else
+            ++i;
+    }
+    return order;
+}
+
+// The distinct answers among the winning orders, shortest first.
+std::vector<std::vector<int>> Answers(LevelSession& session,
+                                      const std::vector<std::vector<int>>& winning) {
+    std::set<std::vector<int>> answers;
+    for (const std::vector<int>& order : winning)
+        answers.insert(Needed(session, order));
+    std::vector<std::vector<int>> sorted(answers.begin(), answers.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    return sorted;
+}
+
+// The same order played again from scratch, without branching, must end the same way.
+bool PlaysTheSame(GameAssets& assets, int level, const std::vector<int>& order) {
+    LevelSession again(assets, level);
+    again.WaitReady();
+    return PlayOrder(again, order).outcome == Outcome::Won;
+}
+
+PlayRecord InBranch(const std::function<PlayRecord()>& play) {
+    return PlayFromJson(Branch("playing as a person", [&] { return ToJson(play()); }));
+}
+
+void Count(LevelReport& report, const PlayRecord& play) {
+    ++report.plays[static_cast<size_t>(play.result)];
+    if (play.result == PlayClass::Stuck)
+        report.stuck.push_back(play);
+    if (play.result == PlayClass::PassThenFail)
+        report.passThenFail.push_back(play);
+}
+
+void Sweep(LevelSession& session, LevelReport& report, const std::vector<std::vector<int>>& winning,
+           const CheckDepth& depth) {
+    for (const std::vector<int>& order : winning) {
+        for (int frames : kPaceFrames) {
+            const PlayRecord play = InBranch([&] { return PlayAtPace(session, order, frames); });
+            Count(report, play);
+            if (play.result != PlayClass::Win)
+                report.paceLosses.push_back({Names(report, order), frames, play});
+        }
+    }
+    const auto firstSeed = static_cast<std::uint32_t>(report.level) * kSeedsPerLevel;
+    for (int i = 0; i < depth.impatient; ++i) {
+        const auto seed = firstSeed + static_cast<std::uint32_t>(i);
+        Count(report, InBranch([&] { return PlayImpatiently(session, seed); }));
+    }
+}
+
+// The engine's single instances are process-wide: one session at a time.
+std::vector<int> CheckPlays(GameAssets& assets, LevelReport& report, const CheckDepth& depth) {
+    LevelSession session(assets, report.level);
+    session.WaitReady();
+    report.pins = session.PinNames();
+    const std::vector<std::vector<int>> winning =
+        Answers(session, CountOrders(report, PlayAllOrders(session)));
+    if (winning.empty())
+        return {};
+    report.shortestWin = Names(report, winning.front());
+    for (const std::vector<int>& order : winning)
+        report.winningOrders.push_back(Names(report, order));
+    if (depth.sweep)
+        Sweep(session, report, winning, depth);
+    return winning.front();
+}
+
+void Check(GameAssets& assets, LevelReport& report, const CheckDepth& depth) {
+    const std::vector<int> shortest = CheckPlays(assets, report, depth);
+    if (!shortest.empty())
+        report.deterministic = PlaysTheSame(assets, report.level, shortest);
+}
+
+nlohmann::json PlaysJson(const std::vector<PlayRecord>& plays) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const PlayRecord& play : plays)
+        rows.push_back(ToJson(play));
+    return rows;
+}
+
+std::vector<PlayRecord> PlaysFromJson(const nlohmann::json& rows) {
+    std::vector<PlayRecord> plays;
+    for (const nlohmann::json& row : rows)
+        plays.push_back(PlayFromJson(row));
+    return plays;
 }
 
 } // namespace
 
-LevelReport CheckLevel(LevelPlayer& player, int level) {
+LevelReport CheckLevel(GameAssets& assets, int level, const CheckDepth& depth) {
     const auto start = std::chrono::steady_clock::now();
     LevelReport report;
     report.level = level;
     try {
-        report.pins = player.Pins(level);
-        CheckOrders(player, report);
+        Check(assets, report, depth);
     } catch (const std::exception& e) {
         report.error = e.what();
     }
@@ -92,6 +165,13 @@ LevelReport CheckLevel(LevelPlayer& player, int level) {
 }
 
 nlohmann::json ToJson(const LevelReport& report) {
+    nlohmann::json plays = nlohmann::json::object();
+    for (int i = 0; i < static_cast<int>(report.plays.size()); ++i)
+        plays[ToString(static_cast<PlayClass>(i))] = report.plays[static_cast<size_t>(i)];
+    nlohmann::json losses = nlohmann::json::array();
+    for (const PaceLoss& loss : report.paceLosses)
+        losses.push_back(
+            {{"order", loss.order}, {"frames", loss.frames}, {"play", ToJson(loss.play)}});
     return {{"level", report.level},
             {"error", report.error},
             {"pins", report.pins},
@@ -100,8 +180,12 @@ nlohmann::json ToJson(const LevelReport& report) {
             {"fails", report.fails},
             {"undecided", report.undecided},
             {"shortestWin", report.shortestWin},
+            {"winningOrders", report.winningOrders},
             {"deterministic", report.deterministic},
-            {"robust", report.robust},
+            {"plays", plays},
+            {"paceLosses", losses},
+            {"stuck", PlaysJson(report.stuck)},
+            {"passThenFail", PlaysJson(report.passThenFail)},
             {"seconds", report.seconds}};
 }
 
@@ -110,13 +194,21 @@ LevelReport FromJson(const nlohmann::json& row) {
     report.level = row.at("level").get<int>();
     report.error = row.at("error").get<std::string>();
     report.pins = row.at("pins").get<std::vector<std::string>>();
-    report.orders = row.at("orders").get<int>();
-    report.wins = row.at("wins").get<int>();
-    report.fails = row.at("fails").get<int>();
-    report.undecided = row.at("undecided").get<int>();
+    report.orders = row.at("orders").get<long long>();
+    report.wins = row.at("wins").get<long long>();
+    report.fails = row.at("fails").get<long long>();
+    report.undecided = row.at("undecided").get<long long>();
     report.shortestWin = row.at("shortestWin").get<std::vector<std::string>>();
+    report.winningOrders = row.at("winningOrders").get<std::vector<std::vector<std::string>>>();
     report.deterministic = row.at("deterministic").get<bool>();
-    report.robust = row.at("robust").get<bool>();
+    for (int i = 0; i < static_cast<int>(report.plays.size()); ++i)
+        report.plays[static_cast<size_t>(i)] =
+            row.at("plays").at(ToString(static_cast<PlayClass>(i))).get<int>();
+    for (const nlohmann::json& loss : row.at("paceLosses"))
+        report.paceLosses.push_back({loss.at("order").get<std::vector<std::string>>(),
+                                     loss.at("frames").get<int>(), PlayFromJson(loss.at("play"))});
+    report.stuck = PlaysFromJson(row.at("stuck"));
+    report.passThenFail = PlaysFromJson(row.at("passThenFail"));
     report.seconds = row.at("seconds").get<double>();
     return report;
 }

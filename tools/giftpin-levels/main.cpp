@@ -1,8 +1,10 @@
 // giftpin-levels: proves every level by playing it headless in the real game scene.
 
 #include "LevelCheck.h"
-#include "LevelPlayer.h"
+#include "LevelSession.h"
+#include "app/GameAssets.h"
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,6 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,13 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kUsage = "usage: giftpin-levels check [N ...] [-j JOBS] [--json FILE]\n"
-                           "       giftpin-levels shot N FILE\n";
+const char* const kUsage =
+    "usage: giftpin-levels check [N ...] [-j JOBS] [--json FILE|-] [--no-sweep] [--content DIR]\n"
+    "       giftpin-levels shot N FILE [--content DIR]\n";
 
-struct CheckOptions {
-    std::vector<int> levels;
+constexpr int kShotFrames = 90;
+
+struct Options {
+    std::vector<std::string> words; ///< what is not an option
     int jobs = 0;
     fs::path json;
+    fs::path content = GIFTPIN_CONTENT_DIR;
+    CheckDepth depth;
 };
 
 int ParseNumber(const std::string& text, const char* what) {
@@ -49,11 +55,12 @@ int ParseNumber(const std::string& text, const char* what) {
     return value;
 }
 
-CheckOptions ParseCheck(const std::vector<std::string>& args) {
-    CheckOptions options;
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if ((arg == "-j" || arg == "--json") && i + 1 >= args.size())
+        const bool takesValue = arg == "-j" || arg == "--json" || arg == "--content";
+        if (takesValue && i + 1 >= args.size())
             throw std::invalid_argument(arg + " needs a value");
         if (arg == "-j")
             options.jobs = ParseNumber(args[++i], "-j");
@@ -61,16 +68,29 @@ CheckOptions ParseCheck(const std::vector<std::string>& args) {
             options.jobs = ParseNumber(arg.substr(2), "-j");
         else if (arg == "--json")
             options.json = args[++i];
+        else if (arg == "--content")
+            options.content = args[++i];
+        else if (arg == "--no-sweep")
+            options.depth.sweep = false;
+        else if (arg.starts_with("-") && arg != "-")
+            throw std::invalid_argument("unknown option \"" + arg + "\"");
         else
-            options.levels.push_back(ParseNumber(arg, "a level"));
+            options.words.push_back(arg);
     }
+    if (!fs::is_directory(options.content / "levels"))
+        throw std::invalid_argument("--content " + options.content.string() +
+                                    ": no levels folder there");
     return options;
 }
 
-std::vector<int> AllLevels() {
-    const std::regex name("level([0-9]+)\\.json");
+std::vector<int> Levels(const Options& options) {
     std::vector<int> levels;
-    for (const auto& entry : fs::directory_iterator(fs::path(GIFTPIN_CONTENT_DIR) / "levels")) {
+    for (const std::string& word : options.words)
+        levels.push_back(ParseNumber(word, "a level"));
+    if (!levels.empty())
+        return levels;
+    const std::regex name("level([0-9]+)\\.json");
+    for (const auto& entry : fs::directory_iterator(options.content / "levels")) {
         std::smatch match;
         const std::string file = entry.path().filename().string();
         if (std::regex_match(file, match, name))
@@ -80,10 +100,41 @@ std::vector<int> AllLevels() {
     return levels;
 }
 
+// The cores this process may run on, which a CI runner or taskset may hold below the machine's.
+int UsableCores() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+// Levels with more pins have many more orders to play: starting them first keeps every core
+// busy to the end.
+std::vector<int> LongestFirst(std::vector<int> levels, const fs::path& content) {
+    std::map<int, std::uintmax_t> weight;
+    for (int level : levels) {
+        std::error_code ignored;
+        const fs::path file = content / "levels" / ("level" + std::to_string(level) + ".json");
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        size_t pins = 0;
+        for (const char* kind : {"\"Pin\"", "\"ActionPin\"", "\"SlidePin\"", "\"SlideActionPin\""})
+            for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1))
+                ++pins;
+        weight[level] = pins * 1000000 + fs::file_size(file, ignored) % 1000000;
+    }
+    std::stable_sort(levels.begin(), levels.end(),
+                     [&](int a, int b) { return weight[a] > weight[b]; });
+    return levels;
+}
+
 // One child process a level: the engine keeps its registries in process-wide state.
-pid_t SpawnRow(int level, const fs::path& out) {
+pid_t SpawnRow(int level, const fs::path& out, const Options& options) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, "row", std::to_string(level), out.string()};
+    std::vector<std::string> args = {self,         "row",       std::to_string(level),
+                                     out.string(), "--content", options.content.string()};
+    if (!options.depth.sweep)
+        args.push_back("--no-sweep");
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -108,18 +159,20 @@ LevelReport ReadRow(int level, const fs::path& file, int status) {
     return report;
 }
 
-std::vector<LevelReport> CheckInProcesses(const std::vector<int>& levels, int jobs) {
+std::vector<LevelReport> CheckInProcesses(const std::vector<int>& levels, const Options& options,
+                                          int jobs) {
     std::string pattern = (fs::temp_directory_path() / "giftpin-levels-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder for the reports");
     const fs::path dir = pattern;
+    const std::vector<int> queue = LongestFirst(levels, options.content);
     std::map<pid_t, int> running;
     std::map<int, LevelReport> done;
     size_t next = 0;
-    while (next < levels.size() || !running.empty()) {
-        while (next < levels.size() && static_cast<int>(running.size()) < jobs) {
-            const int level = levels[next++];
-            running[SpawnRow(level, dir / (std::to_string(level) + ".json"))] = level;
+    while (next < queue.size() || !running.empty()) {
+        while (next < queue.size() && static_cast<int>(running.size()) < jobs) {
+            const int level = queue[next++];
+            running[SpawnRow(level, dir / (std::to_string(level) + ".json"), options)] = level;
         }
         int status = 0;
         const pid_t pid = ::waitpid(-1, &status, 0);
@@ -144,85 +197,125 @@ std::string Joined(const std::vector<std::string>& names, const char* separator)
     return text;
 }
 
-void PrintTable(const std::vector<LevelReport>& reports) {
-    std::printf("%-6s %4s %6s %5s %5s %9s %6s  %s\n", "level", "pins", "orders", "wins", "fails",
-                "undecided", "secs", "shortest winning order");
+void PrintTable(std::FILE* out, const std::vector<LevelReport>& reports, bool sweep) {
+    std::fprintf(out, "%-6s %4s %6s %5s %5s %9s", "level", "pins", "orders", "wins", "fails",
+                 "undecided");
+    if (sweep)
+        std::fprintf(out, "  %5s %5s %7s %5s %5s", "win", "fail", "waiting", "stuck", "p>f");
+    std::fprintf(out, " %6s  %s\n", "secs", "shortest winning order");
     for (const LevelReport& r : reports) {
         if (!r.error.empty()) {
-            std::printf("%-6d error: %s\n", r.level, r.error.c_str());
+            std::fprintf(out, "%-6d error: %s\n", r.level, r.error.c_str());
             continue;
         }
-        std::printf("%-6d %4zu %6d %5d %5d %9d %6.1f  %s\n", r.level, r.pins.size(), r.orders,
-                    r.wins, r.fails, r.undecided, r.seconds,
-                    r.wins ? Joined(r.shortestWin, " > ").c_str() : "(none)");
+        std::fprintf(out, "%-6d %4zu %6lld %5lld %5lld %9lld", r.level, r.pins.size(), r.orders,
+                     r.wins, r.fails, r.undecided);
+        if (sweep)
+            std::fprintf(out, "  %5d %5d %7d %5d %5d", r.Plays(PlayClass::Win),
+                         r.Plays(PlayClass::Fail), r.Plays(PlayClass::Waiting),
+                         r.Plays(PlayClass::Stuck), r.Plays(PlayClass::PassThenFail));
+        std::fprintf(out, " %6.1f  %s\n", r.seconds,
+                     r.wins ? Joined(r.shortestWin, " > ").c_str() : "(none)");
     }
 }
 
-int Summarise(const std::vector<LevelReport>& reports, double seconds) {
+void PrintScript(std::FILE* out, const LevelReport& r, const PlayRecord& play) {
+    std::fprintf(out, "  script (%s):\n", play.label.c_str());
+    const std::string script = play.Script(r.level);
+    size_t start = 0;
+    for (size_t end = script.find('\n'); end != std::string::npos;
+         start = end + 1, end = script.find('\n', start))
+        std::fprintf(out, "    %s\n", script.substr(start, end - start).c_str());
+}
+
+int Summarise(std::FILE* out, const std::vector<LevelReport>& reports, double seconds) {
     int failed = 0;
     for (const LevelReport& r : reports) {
         if (!r.error.empty())
-            std::printf("FAIL level %d does not load: %s\n", r.level, r.error.c_str());
+            std::fprintf(out, "FAIL level %d does not load: %s\n", r.level, r.error.c_str());
         else if (r.wins == 0)
-            std::printf("FAIL level %d: no order of its pins wins\n", r.level);
+            std::fprintf(out, "FAIL level %d: no order of its pins wins\n", r.level);
         else if (!r.deterministic)
-            std::printf("FAIL level %d: its winning order ends differently when played again\n",
-                        r.level);
-        if (r.error.empty() && r.wins > 0 && !r.robust)
-            std::printf("note level %d: its winning order does not win with each tap 3 frames "
-                        "earlier or later\n",
-                        r.level);
+            std::fprintf(out,
+                         "FAIL level %d: its winning order ends differently when played again\n",
+                         r.level);
+        for (const PaceLoss& loss : r.paceLosses) {
+            std::fprintf(out, "FAIL level %d: %s ends in %s with %d frames between taps\n", r.level,
+                         Joined(loss.order, " > ").c_str(), ToString(loss.play.result),
+                         loss.frames);
+            PrintScript(out, r, loss.play);
+        }
+        for (const PlayRecord& play : r.stuck) {
+            std::fprintf(out, "FAIL level %d: a play leaves the player stuck\n", r.level);
+            PrintScript(out, r, play);
+        }
+        for (const PlayRecord& play : r.passThenFail) {
+            std::fprintf(out, "FAIL level %d: a play fails after its pass panel\n", r.level);
+            PrintScript(out, r, play);
+        }
         failed += r.Passes() ? 0 : 1;
     }
-    std::printf("%zu levels checked in %.1f s: %d failed\n", reports.size(), seconds, failed);
+    std::fprintf(out, "%zu levels checked in %.1f s: %d failed\n", reports.size(), seconds, failed);
     return failed == 0 ? 0 : 1;
 }
 
+void WriteJson(const fs::path& file, const std::vector<LevelReport>& reports) {
+    std::string lines;
+    for (const LevelReport& r : reports)
+        lines += ToJson(r).dump() + "\n";
+    if (file == "-") {
+        std::fputs(lines.c_str(), stdout);
+        return;
+    }
+    std::ofstream out(file);
+    if (!(out << lines))
+        throw std::runtime_error("cannot write " + file.string());
+}
+
 int Check(const std::vector<std::string>& args) {
-    CheckOptions options = ParseCheck(args);
-    if (options.levels.empty())
-        options.levels = AllLevels();
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int jobs = options.jobs ? options.jobs : cores;
+    const Options options = ParseOptions(args);
+    const std::vector<int> levels = Levels(options);
+    const int jobs = options.jobs ? options.jobs : UsableCores();
     const auto start = std::chrono::steady_clock::now();
     std::vector<LevelReport> reports;
-    if (jobs == 1 || options.levels.size() == 1) {
-        LevelPlayer player;
-        for (int level : options.levels)
-            reports.push_back(CheckLevel(player, level));
+    if (jobs == 1 || levels.size() == 1) {
+        GameAssets assets(options.content, true);
+        for (int level : levels)
+            reports.push_back(CheckLevel(assets, level, options.depth));
     } else {
-        reports = CheckInProcesses(options.levels, jobs);
+        reports = CheckInProcesses(levels, options, jobs);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PrintTable(reports);
-    if (!options.json.empty()) {
-        nlohmann::json rows = nlohmann::json::array();
-        for (const LevelReport& r : reports)
-            rows.push_back(ToJson(r));
-        std::ofstream out(options.json);
-        if (!(out << rows.dump(2) << "\n"))
-            throw std::runtime_error("cannot write " + options.json.string());
-    }
-    return Summarise(reports, seconds);
+    // With the rows on standard output, people read the table on the error stream.
+    std::FILE* text = options.json == "-" ? stderr : stdout;
+    PrintTable(text, reports, options.depth.sweep);
+    if (!options.json.empty())
+        WriteJson(options.json, reports);
+    return Summarise(text, reports, seconds);
 }
 
 int Row(const std::vector<std::string>& args) {
-    if (args.size() != 2)
+    const Options options = ParseOptions(args);
+    if (options.words.size() != 2)
         throw std::invalid_argument("row needs a level and a file");
-    LevelPlayer player;
-    const LevelReport report = CheckLevel(player, ParseNumber(args[0], "a level"));
-    std::ofstream out(args[1]);
+    GameAssets assets(options.content, true);
+    const LevelReport report =
+        CheckLevel(assets, ParseNumber(options.words[0], "a level"), options.depth);
+    std::ofstream out(options.words[1]);
     out << ToJson(report).dump() << "\n";
     return out ? 0 : 1;
 }
 
 int Shot(const std::vector<std::string>& args) {
-    if (args.size() != 2)
+    const Options options = ParseOptions(args);
+    if (options.words.size() != 2)
         throw std::invalid_argument("shot needs a level and a PNG file");
-    LevelPlayer player;
-    player.Shot(ParseNumber(args[0], "the level"), args[1]);
-    std::printf("giftpin-levels: wrote %s\n", args[1].c_str());
+    GameAssets assets(options.content, true);
+    LevelSession session(assets, ParseNumber(options.words[0], "the level"));
+    session.Frames(kShotFrames);
+    session.Shot(options.words[1]);
+    std::printf("giftpin-levels: wrote %s\n", options.words[1].c_str());
     return 0;
 }
 
