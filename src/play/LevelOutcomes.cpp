@@ -19,8 +19,13 @@ constexpr double kPassPanelDelay = 3.0;
 constexpr double kFailDelay = 1.8;
 constexpr Vec2 kGiftAboveKid{0.0f, 1.0f};
 
-bool NeitherWonNorFailed(const GameManager& game, Collider2D&) {
-    return !game.Won() && !game._IsFail;
+bool Open(const GameManager& game, Collider2D&) {
+    return LevelTriggers::LevelOpen(game);
+}
+
+// A kid who has his gift is not failed after it.
+bool NotReached(const GameManager& game, Collider2D&) {
+    return !game._IsKidReached;
 }
 
 template <class T> void Show(const Handle<T>& part) {
@@ -37,10 +42,10 @@ void Activate(const Handle<SceneObject>& object, bool active) {
 std::span<const LevelTriggers::TriggerRow> LevelTriggers::TriggerBeginRows() {
     static const TriggerRow rows[] = {
         // this    other     condition             steps
-        {"Kid", "Player", NeitherWonNorFailed, &LevelTriggers::SantaReachesKid},
-        {"Bomb", "Kid", nullptr, &LevelTriggers::BombEntersKid},
-        {"Spike", "Kid", nullptr, &LevelTriggers::HazardEntersKid},
-        {"Germ", "Kid", nullptr, &LevelTriggers::HazardEntersKid},
+        {"Kid", "Player", Open, &LevelTriggers::SantaReachesKid},
+        {"Bomb", "Kid", NotReached, &LevelTriggers::BombEntersKid},
+        {"Spike", "Kid", NotReached, &LevelTriggers::HazardEntersKid},
+        {"Germ", "Kid", NotReached, &LevelTriggers::HazardEntersKid},
     };
     return rows;
 }

@@ -19,8 +19,8 @@ constexpr Vec2 kRockPushedByWater{0.0f, -4.0f};
 constexpr double kLavaFailDelay = 1.5;
 constexpr double kFailDelay = 1.8;
 
-bool NotFailed(const GameManager& game, const Collision2D&) {
-    return !game._IsFail;
+bool Open(const GameManager& game, const Collision2D&) {
+    return LevelTriggers::LevelOpen(game);
 }
 
 template <class T> void Show(const Handle<T>& part) {
@@ -44,19 +44,19 @@ std::span<const LevelTriggers::ContactRow> LevelTriggers::ContactBeginRows() {
         // #    this      other       condition  steps
         /* 1*/ {"Spike", "Pin", nullptr, &LevelTriggers::SpikeBouncesOffPin},
         /* 2*/ {"Water", "Lava", nullptr, &LevelTriggers::WaterUsedUpByLava},
-        /* 3*/ {"Lava", "Kid", NotFailed, &LevelTriggers::LavaReachesKid},
+        /* 3*/ {"Lava", "Kid", Open, &LevelTriggers::LavaReachesKid},
         /* 4*/ {"Water", "Water", nullptr, &LevelTriggers::PassThrough},
         /* 5*/ {"Water", "Rock", nullptr, &LevelTriggers::WaterUsedUpByRock},
         /* 6*/ {"Bomb", "Kid", nullptr, &LevelTriggers::BombMeetsKid},
         /* 7*/ {"Spike", "Kid", nullptr, &LevelTriggers::HazardReachesKid},
         /* 8*/ {"Germ", "Kid", nullptr, &LevelTriggers::HazardReachesKid},
         /* 9*/ {"Player", "Kid", nullptr, &LevelTriggers::PassThrough},
-        /*10*/ {"Player", "Lava", NotFailed, &LevelTriggers::LavaReachesSanta},
+        /*10*/ {"Player", "Lava", Open, &LevelTriggers::LavaReachesSanta},
         /*11*/ {"Player", "LavaSelf", nullptr, &LevelTriggers::SantaInLavaSelf},
         /*12*/ {"Player", "Water", nullptr, &LevelTriggers::PassThrough},
-        /*13*/ {"Germ", "Player", NotFailed, &LevelTriggers::HazardKillsSanta},
-        /*14*/ {"Bomb", "Player", NotFailed, &LevelTriggers::BombKillsSanta},
-        /*15*/ {"Spike", "Player", NotFailed, &LevelTriggers::HazardKillsSanta},
+        /*13*/ {"Germ", "Player", Open, &LevelTriggers::HazardKillsSanta},
+        /*14*/ {"Bomb", "Player", Open, &LevelTriggers::BombKillsSanta},
+        /*15*/ {"Spike", "Player", Open, &LevelTriggers::HazardKillsSanta},
         /*16*/ {"Spike", "Germ", nullptr, &LevelTriggers::SpikeMeetsGerm},
         /*17*/ {"Spike", "Bomb", nullptr, &LevelTriggers::SpikeMeetsBomb},
         /*18*/ {"Germ", "Bomb", nullptr, &LevelTriggers::CalmHazard},
@@ -70,7 +70,7 @@ std::span<const LevelTriggers::ContactRow> LevelTriggers::ContactBeginRows() {
 std::span<const LevelTriggers::ContactRow> LevelTriggers::ContactPersistRows() {
     static const ContactRow rows[] = {
         // this     other     condition  steps
-        {"Spike", "Player", NotFailed, &LevelTriggers::SpikeStaysOnSanta},
+        {"Spike", "Player", Open, &LevelTriggers::SpikeStaysOnSanta},
     };
     return rows;
 }
@@ -122,9 +122,12 @@ void LevelTriggers::WaterUsedUpByRock(GameManager&, const Collision2D& collision
         collision.rigidbody->AddForce(kRockPushedByWater, ForceMode::Force);
 }
 
-// Row 6, the bomb-meets-kid steps. They run whatever the level's state: the bomb is gone from
-// step 3 on, so steps 6 to 8 start no sound and show no bomb clip.
+// Row 6, the bomb-meets-kid steps. They run whatever the level's state but a won one (a kid who
+// has his gift is not failed after it): the bomb is gone from step 3 on, so steps 6 to 8 start
+// no sound and show no bomb clip.
 void LevelTriggers::BombMeetsKid(GameManager& game, const Collision2D& collision) {
+    if (game._IsKidReached)
+        return;
     PlayFailSound();
     PlaySound("Bomb");
     IgnorePair(*collision.collider);
@@ -141,8 +144,10 @@ void LevelTriggers::BombMeetsKid(GameManager& game, const Collision2D& collision
     }
 }
 
-// Rows 7 and 8.
+// Rows 7 and 8; nothing once the kid has his gift.
 void LevelTriggers::HazardReachesKid(GameManager& game, const Collision2D& collision) {
+    if (game._IsKidReached)
+        return;
     if (!game._IsFail) {
         PlayFailSound();
         Show(game.SadKid);

@@ -14,6 +14,8 @@
 #include "play/GameManager.h"
 #include "play/PhysicsLayers.h"
 
+#include <cmath>
+
 namespace gp {
 
 namespace {
@@ -21,6 +23,14 @@ constexpr float kIdleWaitShortest = 3.0f;
 constexpr float kIdleWaitLongest = 5.0f;
 constexpr double kCoolingSeconds = 0.4;
 constexpr float kRockGravityScale = 3.0f;
+// The world: the level's frame (x -11.25 to 11.25, y -20 to 20) with a margin. Nothing that
+// plays a part is ever out there; something that gets there fell or was flung out for good.
+constexpr float kWorldHalfWidth = 13.0f;
+constexpr float kWorldBottom = -23.0f;
+
+bool OutOfWorld(Vec2 position) {
+    return position.y < kWorldBottom || std::abs(position.x) > kWorldHalfWidth;
+}
 
 // What draws an element's part: a sprite, or a drop of liquid drawn merged with its kind.
 Component* LookOf(const SceneObject& object) {
@@ -42,6 +52,10 @@ template <class T> void Show(const Handle<T>& part, bool shown) {
         component->SetEnabled(shown);
 }
 } // namespace
+
+bool LevelTriggers::LevelOpen(const GameManager& game) {
+    return !game.Won() && !game._IsFail && !game._IsKidReached;
+}
 
 void LevelTriggers::OnCreate() {
     PhysicsLayers::Apply(PhysicsWorld::Of(GetEngine()));
@@ -84,7 +98,24 @@ void LevelTriggers::OnUpdate() {
     if (m_vanishPending) {
         m_vanishPending = false;
         Object().SetActive(false);
+        return;
     }
+    if (!m_passedThrough.empty())
+        HoldFromAbove();
+    if (!m_leftWorld && OutOfWorld(Object().Position()))
+        LeaveWorld();
+}
+
+// Santa out of the world fails the level as a hazard would; anything else just goes.
+void LevelTriggers::LeaveWorld() {
+    m_leftWorld = true;
+    if (!Object().CompareTag("Player")) {
+        Object().SetActive(false);
+        return;
+    }
+    GameManager* game = GameManager::Instance.Get();
+    if (game && LevelOpen(*game))
+        SantaFailSteps(*game, "Santalose", false);
 }
 
 Routine LevelTriggers::LoopWait() {

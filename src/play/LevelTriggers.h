@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace gp {
 
@@ -34,7 +35,9 @@ public:
     /// Takes the hazard flags, the looks, body, trail and water parts, and starts the idle loop
     /// of a hazard.
     void OnStart() override;
-    /// Ends a spike that a germ or a bomb took out, once every report of that step is out.
+    /// Ends a spike that a germ or a bomb took out, once every report of that step is out;
+    /// lets ground Santa passed through hold him again once he is above it; takes out what
+    /// has left the world (Santa's fall out of it fails the level).
     void OnUpdate() override;
     void OnContactBegin(const Collision2D& collision) override;
     void OnContactPersist(const Collision2D& collision) override;
@@ -59,6 +62,9 @@ public:
     void ShowFailPanel();
     /// Asks the level flow for the next level; for a control or an animation event.
     void NextLevel();
+
+    /// Neither reached nor failed: a level is decided once, and a win stays a win.
+    static bool LevelOpen(const GameManager& game);
 
     /// The hazard is still idling (cleared for good by a hazard-against-hazard contact).
     bool HazardActive() const { return isHazardActive; }
@@ -111,6 +117,7 @@ private:
     void SpikeStaysOnSanta(GameManager& game, const Collision2D& collision);
     /// The Santa fail steps with the clip; `bomb` adds the bomb's own sound and clip.
     void SantaFailSteps(GameManager& game, const std::string& clip, bool bomb);
+    void LeaveWorld();
 
     // Trigger rows, the win steps and the kid fail steps (LevelOutcomes.cpp).
     void SantaReachesKid(GameManager& game, Collider2D& other);
@@ -126,6 +133,7 @@ private:
     void LeaveGround(GameManager& game, const Collision2D& collision);
     void LeaveRock(GameManager& game, const Collision2D& collision);
     void EnterRock(GameManager& game, Collider2D& other);
+    void HoldFromAbove();
 
     // Cooling rows (LevelTriggers.cpp).
     void LavaMeetsWater(GameManager& game, Collider2D& other);
@@ -158,6 +166,9 @@ private:
     bool isSpike = false;
     bool isHazardActive = false;
     bool m_vanishPending = false;
+    /// Terrain and pins Santa passes through since he left them sideways.
+    std::vector<Handle<Collider2D>> m_passedThrough;
+    bool m_leftWorld = false;
 };
 
 } // namespace gp

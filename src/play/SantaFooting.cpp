@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "play/GameManager.h"
 #include "play/LevelTriggers.h"
@@ -110,7 +111,7 @@ void LevelTriggers::PressTerrain(GameManager& game, const Collision2D& collision
 }
 
 // Leaving the top of terrain or a pin stops him; any other parting lets him through that piece
-// from then on.
+// from then on, until he is wholly above it: its top holds him again (see HoldFromAbove).
 void LevelTriggers::LeaveGround(GameManager& game, const Collision2D& collision) {
     game._Grounded = false;
     if (collision.contacts.empty())
@@ -121,7 +122,29 @@ void LevelTriggers::LeaveGround(GameManager& game, const Collision2D& collision)
         game._NotGround();
     } else {
         IgnorePair(*collision.collider);
+        m_passedThrough.push_back(collision.collider);
     }
+}
+
+// A wall Santa brushed sideways lets him through, but a piece he brushed at its corner on his
+// way up (hopping over rock onto a floor) is the floor he then comes down on: once his feet
+// are above its top it is solid again, or he would sink through the ground.
+void LevelTriggers::HoldFromAbove() {
+    Collider2D* own = Object().GetComponent<Collider2D>();
+    if (!own)
+        return;
+    const Bounds2D santa = own->Bounds();
+    const float feet = santa.centre.y - santa.extents.y;
+    std::erase_if(m_passedThrough, [&](const Handle<Collider2D>& ground) {
+        Collider2D* other = ground.Get();
+        if (!other)
+            return true;
+        const Bounds2D box = other->Bounds();
+        if (feet < box.centre.y + box.extents.y)
+            return false;
+        PhysicsWorld::Of(GetEngine()).IgnoreCollision(*own, *other, false);
+        return true;
+    });
 }
 
 void LevelTriggers::LeaveRock(GameManager& game, const Collision2D&) {

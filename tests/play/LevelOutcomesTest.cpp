@@ -23,24 +23,20 @@ bool Played(const std::vector<std::string>& sounds, const std::string& name) {
     return std::find(sounds.begin(), sounds.end(), name) != sounds.end();
 }
 
-// A hazard that reaches the kid after Santa has: the outcome is the hand-over that comes
-// first. Santa reaches the kid at 0 s; the gift pops at 1 s and the pass is handed over at
-// 4 s; a spike hands its fail over 1.8 s after it strikes, lava 1.5 s after.
-TEST(OutcomeRace, TheFirstHandOverDecidesTheLevel) {
+// Once Santa reaches the kid the level is won: a hazard that reaches the kid afterwards, at
+// any moment up to and after the pass panel, fails nothing and shows no second panel.
+TEST(OutcomeRace, AWinStaysAWin) {
     struct Case {
         const char* what;
         const char* killer;
         double strikesAt;
-        bool giftPops;
-        bool pass;
-        bool fail;
     };
     const Case cases[] = {
-        {"kill before the gift pops", "Spike", 0.5, false, false, true},
-        {"fail handed over before the pass", "Spike", 2.0, true, false, true},
-        {"lava's fail handed over before the pass", "LavaBlob", 2.4, true, false, true},
-        {"fail handed over after the pass", "Spike", 2.4, true, true, false},
-        {"kill after the pass was handed over", "Spike", 4.5, true, true, true},
+        {"strike before the gift pops", "Spike", 0.5},
+        {"strike before the pass is handed over", "Spike", 2.0},
+        {"lava before the pass is handed over", "LavaBlob", 2.4},
+        {"strike just before the pass panel", "Spike", 3.9},
+        {"strike after the pass panel", "Spike", 4.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,15 +56,15 @@ TEST(OutcomeRace, TheFirstHandOverDecidesTheLevel) {
         SceneObject& killer = level.Named(c.killer);
         level.Element(c.killer).OnContactBegin(
             Touch(killer, Solid(kid), {7.5f, -11.5f}, {-1.0f, 0.0f}));
-        EXPECT_TRUE(game._IsFail);
+        EXPECT_FALSE(game._IsFail);
         level.Run(7.0 - c.strikesAt);
 
         const std::vector<std::string> sounds = level.Sounds();
-        EXPECT_EQ(Played(sounds, "SantaGift"), c.giftPops);
-        EXPECT_EQ(level.PassPanel(), c.pass);
-        EXPECT_EQ(Played(sounds, "GameWin"), c.pass);
-        EXPECT_EQ(level.FailPanel(), c.fail);
-        EXPECT_EQ(Played(sounds, "GameLose"), c.fail);
+        EXPECT_TRUE(Played(sounds, "SantaGift"));
+        EXPECT_TRUE(level.PassPanel());
+        EXPECT_TRUE(Played(sounds, "GameWin"));
+        EXPECT_FALSE(level.FailPanel());
+        EXPECT_FALSE(Played(sounds, "GameLose"));
         EXPECT_FALSE(game._Pause->ActiveSelf());
     }
 }
@@ -118,6 +114,52 @@ TEST(GiftPop, TurnsSantaAndHandsTheGiftToTheKid) {
         EXPECT_EQ(level.Sounds(), std::vector<std::string>{"SantaGift"});
         EXPECT_EQ(level.Invokes(), std::vector<std::string>{"ShowPassPanel@3"});
     }
+}
+
+} // namespace
+} // namespace gp
+
+namespace gp {
+namespace {
+
+// Santa falling out of the world (through a gap in the ground, or flung over the side) fails
+// the level the way a hazard does, once; anything else out there just goes.
+TEST(LeavingTheWorld, SantaOutOfTheWorldFailsTheLevelOnce) {
+    struct Case {
+        const char* what;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {"below the ground", {-8.0f, -30.0f}},
+        {"beside the frame", {-16.0f, -10.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ElementsWorld level;
+        level.Start();
+        level.Clear();
+        level.Named("Santa").SetPosition(c.at);
+        level.Run(4.0);
+
+        const std::vector<std::string> sounds = level.Sounds();
+        EXPECT_TRUE(level.Game()._IsFail);
+        EXPECT_TRUE(level.FailPanel());
+        EXPECT_FALSE(level.PassPanel());
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "GameLose"), 1);
+    }
+}
+
+TEST(LeavingTheWorld, AnElementOutOfTheWorldGoesQuietly) {
+    ElementsWorld level(R"({"prefab": "Bomb", "position": [3, -11.5]})");
+    level.Start();
+    level.Clear();
+    SceneObject& bomb = level.Named("Bomb");
+    bomb.SetPosition({3.0f, -40.0f});
+    level.Run(2.0);
+
+    EXPECT_FALSE(bomb.ActiveSelf());
+    EXPECT_FALSE(level.Game()._IsFail);
+    EXPECT_TRUE(level.Sounds().empty());
 }
 
 } // namespace

@@ -81,6 +81,29 @@ TEST(SantaFooting, AContactWithTerrainThatEndsOtherThanOffItsTopLetsHimThrough) 
     }
 }
 
+// A piece he left sideways lets him through only while he is level with it: once his feet are
+// above its top it holds him again, as when he brushes a floor's corner hopping up onto it.
+// Before, he sank through that floor and fell out of the level.
+TEST(SantaFooting, TerrainHeLeftSidewaysHoldsHimOnceHeIsAboveIt) {
+    ElementsWorld level(R"({"prefab": "Terrain", "name": "Step", "position": [-4, -10],
+        "set": {"BoxCollider2D.size": [2, 4]}})");
+    level.Start();
+    SceneObject& santa = level.Named("Santa");
+    Collider2D& step = Solid(level.Named("Step"));
+    PhysicsWorld& physics = PhysicsWorld::Of(level.GetEngine());
+    Collision2D report = TouchWithoutPoints(santa, step);
+    report.contacts = {{{-5.0f, -11.0f}, {-1.0f, 0.0f}}};
+
+    level.Element("Santa").OnContactEnd(report);
+    level.Run(0.1);
+    EXPECT_TRUE(physics.IsIgnoringCollision(Solid(santa), step)) << "level with it";
+
+    santa.SetPosition({-4.0f, -5.0f});
+    level.Run(1.5);
+    EXPECT_FALSE(physics.IsIgnoringCollision(Solid(santa), step));
+    EXPECT_NEAR(santa.Position().y, -8.0f + 1.15f, 0.05f) << "standing on its top";
+}
+
 // Pressing his head against terrain pushes Santa on towards the kid in every step of it.
 TEST(SantaFooting, AHeadBumpPushesTowardsTheKid) {
     struct Case {
