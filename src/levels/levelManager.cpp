@@ -223,6 +223,7 @@ void levelManager::LevelComplete() {
     GameManager& game = *GameManager::Instance;
     if (game._IsFail && !game.Won())
         return;
+    KeepWin();
     if (auto operation = AdAfterLevel(levelNumber))
         AdCalls::CallGuarded(operation);
     ResetCamera();
@@ -234,6 +235,13 @@ void levelManager::LevelComplete() {
     Show(game.GamePass, true);
     PlaySound("GameWin");
     GetEngine().SetTimeScale(1.0f);
+}
+
+void levelManager::KeepWin() {
+    Prefs& prefs = GetEngine().GetPrefs();
+    prefs.SetInt(PrefKeys::LastLevel, levelNumber <= LevelTemplates::kCount ? levelNumber : Beyond);
+    if (levelNumber >= kFirstBeyond || _LastLevel >= kFirstBeyond)
+        prefs.SetInt(PrefKeys::LastLevel_R, a);
 }
 
 void levelManager::LevelFail() {

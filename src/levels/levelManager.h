@@ -51,8 +51,8 @@ public:
     void Loader();
     /// Loads the level being played again; changes no label and no key.
     void ReplayLoader();
-    /// Ends a won level: pass panel, "GameWin" and an ad chosen by levelNumber. Does nothing
-    /// while the level is failed and not won.
+    /// Ends a won level: the win kept at once, pass panel, "GameWin" and an ad chosen by
+    /// levelNumber. Does nothing while the level is failed and not won.
     void LevelComplete();
     /// Ends a failed level: fail panel, "GameLose", an ad, and game time stopped. Does nothing
     /// unless the level is failed.
@@ -85,6 +85,10 @@ private:
     /// Places a found template under this object (its tile map behind the elements) and
     /// counts the pins of the level.
     void PlaceLevel(const LevelTemplates::Found& found);
+    /// Stores what the next loading step will store ("LastLevel", and "LastLevel_R" when that
+    /// step is in the beyond stage), so that a launch after quitting on the pass panel, or after
+    /// the app was killed there, starts the next level.
+    void KeepWin();
     /// Counts a pause on the ad controller and shows the ad every second one.
     void CountPause();
     void PlaySound(const char* name);

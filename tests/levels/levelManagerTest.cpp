@@ -333,7 +333,9 @@ TEST(LevelFlow, ThePassStepRunsUnlessTheLevelIsFailedAndNotWon) {
 
         ExpectPassPanel(flow, c.runs);
         EXPECT_FLOAT_EQ(camera.orthographicSize, c.runs ? 20.0f : 12.0f);
-        EXPECT_TRUE(flow.World().PrefWrites().empty());
+        // The win is kept at once: level 2 is the one to play next.
+        EXPECT_EQ(flow.World().PrefWrites(),
+                  c.runs ? std::vector<std::string>{"LastLevel=2"} : std::vector<std::string>{});
         EXPECT_FLOAT_EQ(flow.GetEngine().GetTime().timeScale, 1.0f);
     }
 }
