@@ -532,5 +532,21 @@ TEST(LevelFlow, ATemplateWithoutItsBackTileMapIsReportedAndStillPlayed) {
     EXPECT_EQ(flow.Game()._pinNumber, 1);
 }
 
+TEST(LevelFlow, ATemplatePastTheContentLimitsPlaysAStandInAndNamesTheFault) {
+    const std::string pinsFar = R"({"name": "level3", "children": [{"name": "Pins", "children": [
+        {"name": "Pin2", "tag": "Pin", "position": [0, 5000]}]}]})";
+    FlowWorld flow({1, 2, 3});
+    flow.WriteLevel("level3", pinsFar);
+    flow.LaunchWithStored(3, std::nullopt);
+    EXPECT_EQ(flow.Placed(), "level2");
+    EXPECT_EQ(flow.Label(), "Level 3");
+    const auto errors = flow.World().Logs("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("levels/level3.json: object \"level3/Pins/Pin2\", key \"position\""),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("placing template 2 instead"), std::string::npos) << errors[0];
+}
+
 } // namespace
 } // namespace gp

@@ -1,5 +1,6 @@
 #include "platform/content/ContentLibrary.h"
 
+#include "platform/content/ContentLimits.h"
 #include "platform/content/ContentReader.h"
 #include "platform/core/ContentError.h"
 
@@ -67,6 +68,16 @@ ContentLibrary::Location ContentLibrary::LocateResource(const std::string& resou
 }
 
 std::string ContentLibrary::ReadText(const Location& location) const {
+    // Only regular files are opened: a FIFO or a device by the name would block or never end.
+    std::error_code error;
+    const auto status = std::filesystem::status(location.path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw ContentError(location.shown + ": not a regular file (" + location.path.string() +
+                           ")");
+    const auto size = std::filesystem::file_size(location.path, error);
+    if (!error && size > kMostContentFileBytes)
+        throw ContentError(location.shown + ": " + std::to_string(size) +
+                           " bytes, expected at most " + std::to_string(kMostContentFileBytes));
     std::ifstream in(location.path, std::ios::binary);
     if (!in)
         throw ContentError(location.shown + ": no such file (looked for " + location.path.string() +

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/content/ContentLimits.h"
 #include "platform/core/Math.h"
 
 #include <vector>
 
 namespace gp {
-
-/// The most copies one macro may make; a smaller step is an authoring slip, not a level.
-inline constexpr size_t kMostMacroCopies = 10000;
 
 /// Points of a "fill" macro over the rectangle from..to, in hex-offset rows: rows are
 /// step * sqrt(3) / 2 apart and every odd row is shifted right by step / 2, so round blobs pack

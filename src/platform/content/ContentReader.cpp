@@ -2,11 +2,14 @@
 
 #include "platform/content/StrictJson.h"
 
+#include "platform/content/ContentLimits.h"
 #include "platform/content/ContentMacros.h"
 #include "platform/content/ReferenceCheck.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace gp {
@@ -21,6 +24,8 @@ const std::vector<std::string> kObjectKeys = {
 const std::vector<std::string> kFillKeys = {"prefab", "from", "to", "step", "jitter"};
 const std::vector<std::string> kRowKeys = {"prefab", "from", "to", "count"};
 constexpr int kMostLayer = 31;
+// The component whose objects are physics bodies, counted against kMostBodies.
+constexpr const char* kBodyType = "Rigidbody2D";
 
 std::string OneOf(const std::vector<std::string>& names) {
     std::string text = "one of ";
@@ -94,6 +99,62 @@ std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
 
+// How deep the tree goes below and including its root; only for trees already checked.
+int Height(const ObjectDesc& desc) {
+    int below = 0;
+    for (const auto& child : desc.children)
+        below = std::max(below, Height(child));
+    return below + 1;
+}
+
+size_t CountObjects(const ObjectDesc& desc) {
+    size_t count = 1;
+    for (const auto& child : desc.children)
+        count += CountObjects(child);
+    return count;
+}
+
+// Adds `more` objects to a tree's count, failing at the place once the file makes too many.
+void AddObjects(size_t& count, size_t more, const ContentPlace& place) {
+    count += more;
+    if (count > kMostObjects)
+        Fail(place, "makes more than " + std::to_string(kMostObjects) +
+                        " objects, prefabs and macros included");
+}
+
+// Where a tree's objects stand in the frame of its file: how far from the origin an object can
+// be, and the largest scale it has, its parents' turns and scales included.
+struct Reach {
+    float distance = 0.0f;
+    float scale = 1.0f;
+};
+
+// Checks that every object stays within the world and counts the bodies of the tree.
+void CheckWorld(const ObjectDesc& desc, const ContentPlace& place, Reach parent, size_t& bodies) {
+    const Reach reach{parent.distance + desc.position.Length() * parent.scale,
+                      parent.scale * std::max(std::fabs(desc.scale.x), std::fabs(desc.scale.y))};
+    if (!(reach.distance <= kWorldReach))
+        FailFound(place.WithKey("position"), json{desc.position.x, desc.position.y},
+                  "a position within " + std::to_string(int(kWorldReach)) +
+                      " units of the file's origin, its parents' positions and scales included");
+    if (!(reach.scale <= kMostScale))
+        FailFound(place.WithKey("scale"), json{desc.scale.x, desc.scale.y},
+                  "a scale of at most " + std::to_string(int(kMostScale)) +
+                      ", its parents' scales multiplied in");
+    for (const auto& component : desc.components)
+        if (component.type->name == kBodyType && ++bodies > kMostBodies)
+            Fail(place, "makes more than " + std::to_string(kMostBodies) + " " + kBodyType +
+                            " bodies in one file");
+    for (const auto& child : desc.children)
+        CheckWorld(child, ContentPlace(place.file, Join(place.object, child.name)), reach, bodies);
+}
+
+void CheckWorld(std::span<const ObjectDesc> roots, const std::string& file) {
+    size_t bodies = 0;
+    for (const auto& root : roots)
+        CheckWorld(root, ContentPlace(file, root.name), Reach{}, bodies);
+}
+
 } // namespace
 
 ContentReader::ContentReader(std::string file, PrefabLookup prefabs)
@@ -107,6 +168,7 @@ json ContentReader::Parse(const std::string& text) const {
 ObjectDesc ContentReader::ReadTemplate(const json& root) const {
     ObjectDesc desc = ReadObject(root, "", 0, 0);
     CheckReferences(m_file, {&desc, 1});
+    CheckWorld({&desc, 1}, m_file);
     return desc;
 }
 
@@ -121,9 +183,13 @@ SceneDesc ContentReader::ReadScene(const json& root, std::string name) const {
     if (objects == root.end() || !objects->is_array())
         Fail(place.WithKey("objects"), "missing, expected a list of root objects");
     SceneDesc scene{std::move(name), {}};
-    for (size_t i = 0; i < objects->size(); ++i)
+    size_t count = 0;
+    for (size_t i = 0; i < objects->size(); ++i) {
         scene.objects.push_back(ReadObject((*objects)[i], "", i, 1));
+        AddObjects(count, CountObjects(scene.objects.back()), place);
+    }
     CheckReferences(m_file, scene.objects);
+    CheckWorld(scene.objects, m_file);
     return scene;
 }
 
@@ -153,6 +219,7 @@ ObjectDesc ContentReader::ReadObject(const json& json, const std::string& parent
 
     ObjectDesc desc = prefab ? *prefab : ObjectDesc{};
     desc.name = name;
+    size_t count = CountObjects(desc);
     ReadProperties(json, place, desc);
     if (const auto set = json.find("set"); set != json.end()) {
         if (!prefab)
@@ -167,15 +234,20 @@ ObjectDesc ContentReader::ReadObject(const json& json, const std::string& parent
             desc.components.push_back(ReadComponent(component, place, scopeUp));
     }
     if (const auto fill = json.find("fill"); fill != json.end())
-        ExpandMacro(*fill, place.WithKey("fill"), true, desc);
+        ExpandMacro(*fill, place.WithKey("fill"), true, desc, count);
     if (const auto row = json.find("row"); row != json.end())
-        ExpandMacro(*row, place.WithKey("row"), false, desc);
+        ExpandMacro(*row, place.WithKey("row"), false, desc, count);
     if (const auto children = json.find("children"); children != json.end()) {
         if (!children->is_array())
             FailFound(place.WithKey("children"), *children, "a list of objects");
-        for (size_t i = 0; i < children->size(); ++i)
+        for (size_t i = 0; i < children->size(); ++i) {
             desc.children.push_back(ReadObject((*children)[i], place.object, i, scopeUp + 1));
+            AddObjects(count, CountObjects(desc.children.back()), place);
+        }
     }
+    if (Height(desc) > kMostObjectDepth)
+        Fail(place, "objects nested more than " + std::to_string(kMostObjectDepth) +
+                        " deep, prefabs included");
     return desc;
 }
 
@@ -264,7 +336,7 @@ void ContentReader::ApplySet(const json& set, const ContentPlace& place, const s
 }
 
 void ContentReader::ExpandMacro(const json& macro, const ContentPlace& place, bool fill,
-                                ObjectDesc& desc) const {
+                                ObjectDesc& desc, size_t& objects) const {
     const std::vector<std::string>& keys = fill ? kFillKeys : kRowKeys;
     if (!macro.is_object())
         FailFound(place, macro, "an object with " + OneOf(keys));
@@ -302,6 +374,7 @@ void ContentReader::ExpandMacro(const json& macro, const ContentPlace& place, bo
                       "a count from 1 to " + std::to_string(kMostMacroCopies));
         points = RowPoints(from, to, count);
     }
+    AddObjects(objects, points.size() * CountObjects(prefab), place);
     for (const Vec2 point : points) {
         desc.children.push_back(prefab);
         desc.children.back().position = point;

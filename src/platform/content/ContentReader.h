@@ -54,8 +54,9 @@ private:
                                 int scopeUp) const;
     void ApplySet(const nlohmann::json& set, const ContentPlace& place, const std::string& prefab,
                   int scopeUp, ObjectDesc& desc) const;
+    /// Adds the macro's copies to desc; `objects` counts the objects of desc's tree so far.
     void ExpandMacro(const nlohmann::json& macro, const ContentPlace& place, bool fill,
-                     ObjectDesc& desc) const;
+                     ObjectDesc& desc, size_t& objects) const;
     const ObjectDesc& LookupPrefab(const nlohmann::json& name, const ContentPlace& place) const;
 
     std::string m_file;

@@ -1,5 +1,7 @@
 #include "platform/content/StrictJson.h"
 
+#include "platform/content/ContentLimits.h"
+
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -11,7 +13,9 @@ nlohmann::json ParseStrictJson(const std::string& text,
     using json = nlohmann::json;
     // An author who wrote one key twice meant one of them; saying so beats guessing which.
     std::vector<std::set<std::string>> keys;
-    auto callback = [&](int, json::parse_event_t event, json& parsed) {
+    auto callback = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (depth > kMostJsonDepth)
+            fail("arrays and objects nested more than " + std::to_string(kMostJsonDepth) + " deep");
         if (event == json::parse_event_t::object_start)
             keys.emplace_back();
         else if (event == json::parse_event_t::object_end)
@@ -23,7 +27,8 @@ nlohmann::json ParseStrictJson(const std::string& text,
     };
     try {
         return json::parse(text, callback);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A parse error, or a number past the range of a double (out_of_range).
         const std::string what = e.what();
         const auto start = what.find("] ");
         fail(start == std::string::npos ? what : what.substr(start + 2));

@@ -65,8 +65,29 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static nlohmann::json Write(T v) { return v; }
 };
 
+/// The largest size of any real number a content file gives: far past every length, position,
+/// pixel size or speed the game uses, and small enough that the physics and the drawing never
+/// meet a number they cannot take.
+inline constexpr double kMostAuthoredNumber = 10000.0;
+
+namespace detail {
+inline bool IsAuthoredNumber(const nlohmann::json& v) {
+    if (!v.is_number())
+        return false;
+    const double number = v.get<double>();
+    return number >= -kMostAuthoredNumber && number <= kMostAuthoredNumber;
+}
+inline const std::string& AuthoredNumberRange() {
+    static const std::string text = "a number from -" + std::to_string(int(kMostAuthoredNumber)) +
+                                    " to " + std::to_string(int(kMostAuthoredNumber));
+    return text;
+}
+} // namespace detail
+
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static std::string Check(const nlohmann::json& v) { return v.is_number() ? "" : "a number"; }
+    static std::string Check(const nlohmann::json& v) {
+        return detail::IsAuthoredNumber(v) ? "" : detail::AuthoredNumberRange();
+    }
     static void Read(const nlohmann::json& v, T& out, LoadContext&) { out = v.get<T>(); }
     static nlohmann::json Write(T v) { return v; }
 };
@@ -84,7 +105,7 @@ inline bool IsNumberArray(const nlohmann::json& v, size_t size) {
     if (!v.is_array() || v.size() != size)
         return false;
     for (const auto& n : v)
-        if (!n.is_number())
+        if (!IsAuthoredNumber(n))
             return false;
     return true;
 }
@@ -92,7 +113,7 @@ inline bool IsNumberArray(const nlohmann::json& v, size_t size) {
 
 template <> struct FieldCodec<Vec2> {
     static std::string Check(const nlohmann::json& v) {
-        return detail::IsNumberArray(v, 2) ? "" : "[x, y]";
+        return detail::IsNumberArray(v, 2) ? "" : "[x, y], each " + detail::AuthoredNumberRange();
     }
     static void Read(const nlohmann::json& v, Vec2& out, LoadContext&) {
         out = {v[0].get<float>(), v[1].get<float>()};
@@ -102,7 +123,8 @@ template <> struct FieldCodec<Vec2> {
 
 template <> struct FieldCodec<Vec3> {
     static std::string Check(const nlohmann::json& v) {
-        return detail::IsNumberArray(v, 3) ? "" : "[x, y, z]";
+        return detail::IsNumberArray(v, 3) ? ""
+                                           : "[x, y, z], each " + detail::AuthoredNumberRange();
     }
     static void Read(const nlohmann::json& v, Vec3& out, LoadContext&) {
         out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
@@ -112,7 +134,9 @@ template <> struct FieldCodec<Vec3> {
 
 template <> struct FieldCodec<Color> {
     static std::string Check(const nlohmann::json& v) {
-        return detail::IsNumberArray(v, 4) || detail::IsNumberArray(v, 3) ? "" : "[r, g, b, a]";
+        return detail::IsNumberArray(v, 4) || detail::IsNumberArray(v, 3)
+                   ? ""
+                   : "[r, g, b, a], each " + detail::AuthoredNumberRange();
     }
     static void Read(const nlohmann::json& v, Color& out, LoadContext&) {
         out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <fstream>
+#include <functional>
 
 namespace gp {
 namespace {
@@ -20,6 +23,16 @@ const std::string kGnome = R"({"name": "Gnome", "components": [{"type": "Content
 // Wraps one object as the only child of level3's "Pins", so each case shows only its fault.
 std::string InPins(const std::string& object) {
     return R"({"name": "level3", "children": [{"name": "Pins", "children": [)" + object + "]}]}";
+}
+
+// Objects nested `depth` deep, the innermost one given.
+std::string Chain(int depth, const std::string& innermost) {
+    std::string text = innermost;
+    for (int i = 0; i < depth; ++i)
+        text = (i + 1 == depth ? R"({"name": "level3", "children": [)"
+                               : R"({"name": "Inner", "children": [)") +
+               text + "]}";
+    return text;
 }
 
 struct BadCase {
@@ -167,7 +180,79 @@ const std::vector<BadCase> kBadCases = {
           "from": [0, 0], "to": [100, 100], "step": 0.1}})")}},
      "Levels/level3",
      R"(content/levels/level3.json: object "level3/Pins/Lava", key "fill.step": found 0.1, )"
-     R"(expected a step that makes at most 10000 copies)"},
+     R"(expected a step that makes at most 250 copies)"},
+    {"row making too many copies",
+     {{"prefabs/Gnome.json", kGnome},
+      {"levels/level3.json", InPins(R"({"name": "Lava", "row": {"prefab": "Gnome",
+          "from": [0, 0], "to": [1, 1], "count": 251}})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Lava", key "row.count": found 251, )"
+     R"(expected a count from 1 to 250)"},
+    {"macros making too many objects",
+     {{"prefabs/Gnome.json", kGnome},
+      {"levels/level3.json", InPins(R"({"name": "Lava", "children": [
+          {"name": "A", "row": {"prefab": "Gnome", "from": [0, 0], "to": [1, 1], "count": 250}},
+          {"name": "B", "row": {"prefab": "Gnome", "from": [0, 0], "to": [1, 1], "count": 250}},
+          {"name": "C", "row": {"prefab": "Gnome", "from": [0, 0], "to": [1, 1], "count": 250}}]})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Lava": makes more than 2000 objects)"},
+    {"too many bodies",
+     {{"prefabs/Rock.json", R"({"name": "Rock", "components": [{"type": "Rigidbody2D"}]})"},
+      {"levels/level3.json", InPins(R"({"name": "Rocks", "children": [
+          {"name": "A", "row": {"prefab": "Rock", "from": [0, 0], "to": [9, 0], "count": 200}},
+          {"name": "B", "row": {"prefab": "Rock", "from": [0, 2], "to": [9, 2], "count": 200}}]})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Rocks/B/Rock": makes more than 250 )"
+     R"(Rigidbody2D bodies in one file)"},
+    {"number past a double's range",
+     {{"levels/level3.json", InPins(R"({"name": "Pin2", "position": [1e999, 0]})")}},
+     "Levels/level3",
+     "content/levels/level3.json: number overflow parsing '1e999'"},
+    {"field number past the authored range",
+     {{"levels/level3.json", InPins(R"({"name": "Pin2", "components": [
+         {"type": "BoxCollider2D", "size": [1e30, 1]}]})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Pin2", component BoxCollider2D, field )"
+     R"("size": found [1e+30,1], expected [x, y], each a number from -10000 to 10000)"},
+    {"offset past the authored range",
+     {{"levels/level3.json", InPins(R"({"name": "Pin2", "components": [
+         {"type": "CircleCollider2D", "offset": [0, -20000]}]})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Pin2", component CircleCollider2D, )"
+     R"(field "offset": found [0,-20000], expected [x, y], each a number from -10000)"},
+    {"position outside the world",
+     {{"levels/level3.json", InPins(R"({"name": "Far", "position": [0, 1500]})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Far", key "position": found [0.0,1500.0], )"
+     R"(expected a position within 1000 units of the file's origin)"},
+    {"positions adding up past the world",
+     {{"levels/level3.json", InPins(R"({"name": "Half", "position": [600, 0], "children": [
+         {"name": "Far", "position": [600, 0]}]})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Half/Far", key "position": found )"
+     R"([600.0,0.0], expected a position within 1000 units)"},
+    {"scales multiplying past the most",
+     {{"levels/level3.json", InPins(R"({"name": "Big", "scale": [20, 1], "children": [
+         {"name": "Bigger", "scale": [1, 20]}]})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Pins/Big/Bigger", key "scale": found )"
+     R"([1.0,20.0], expected a scale of at most 100)"},
+    {"arrays nested thousands deep",
+     {{"levels/level3.json", InPins(R"({"name": "Pin2", "components": [{"type": "ContentProbe", )"
+                                    R"("targets": )" +
+                                    std::string(5000, '[') + std::string(5000, ']') + "}]}")}},
+     "Levels/level3",
+     "content/levels/level3.json: arrays and objects nested more than 64 deep"},
+    {"children nested thousands deep",
+     {{"levels/level3.json", Chain(3000, R"({"name": "Leaf"})")}},
+     "Levels/level3",
+     "content/levels/level3.json: arrays and objects nested more than 64 deep"},
+    {"prefabs nesting objects too deep",
+     {{"prefabs/Deep.json", Chain(15, R"({"name": "Leaf"})")},
+      {"levels/level3.json", Chain(10, R"({"prefab": "Deep"})")}},
+     "Levels/level3",
+     R"(content/levels/level3.json: object "level3/Inner": objects nested more than 24 deep, )"
+     R"(prefabs included)"},
     {"two kept objects of one name",
      {{"scenes/Home.json", R"({"objects": [{"name": "Music", "keep": true},
                                            {"name": "Music", "keep": true}]})"}},
@@ -213,6 +298,42 @@ INSTANTIATE_TEST_SUITE_P(Faults, BadContentTest, testing::ValuesIn(kBadCases),
                                      name += *p;
                              return name;
                          });
+
+TEST(ContentLibraryTest, OnlyRegularFilesOfASaneSizeAreRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a folder", [](const auto& file) { std::filesystem::create_directory(file); },
+         "content/scenes/Home.json: not a regular file"},
+        {"a FIFO, which would block",
+         [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         "content/scenes/Home.json: not a regular file"},
+        {"a link to an endless device",
+         [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         "content/scenes/Home.json: not a regular file"},
+        {"a huge file",
+         [](const auto& file) {
+             std::ofstream(file) << R"({"objects": [], "x": ")" << std::string(2 << 20, 'x')
+                                 << "\"}";
+         },
+         "content/scenes/Home.json: 2097176 bytes, expected at most 1048576"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempContent content(std::map<std::string, std::string>{{"scenes/Other.json", "{}"}});
+        c.make(content.Root() / "scenes/Home.json");
+        ContentLibrary library(content.Root());
+        try {
+            library.Scene("Home");
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+        }
+    }
+}
 
 TEST(ContentLibraryTest, ResourcePathsNameFolderAndStem) {
     ContentLibrary library(test::FixtureContent());
@@ -273,7 +394,7 @@ TEST(ContentLibraryTest, ValidateAllListsOneMessagePerBadFile) {
         ValidateAll(library),
         (std::vector<std::string>{
             R"(content/prefabs/Broken.json: object "Broken", key "tag": found 1, expected a string)",
-            R"(content/levels/level3.json: object "level3", key "rotation": found "left", expected a number)"}));
+            R"(content/levels/level3.json: object "level3", key "rotation": found "left", expected a number from -10000 to 10000)"}));
 }
 
 } // namespace
