@@ -243,6 +243,11 @@ Collider2D* PhysicsWorld::ColliderOf(b2Fixture* fixture) const {
     return ColliderOf(static_cast<uint64_t>(fixture->GetUserData().pointer));
 }
 
+const Collider2D* PhysicsWorld::ColliderOf(const b2Fixture& fixture) const {
+    // Box2D 2.4 offers user data only on a mutable fixture; it is only read here.
+    return ColliderOf(static_cast<uint64_t>(const_cast<b2Fixture&>(fixture).GetUserData().pointer));
+}
+
 void PhysicsWorld::AddCollider(Collider2D& collider) {
     EnsureColliderId(collider);
     AddToList(m_colliders, collider);

@@ -55,6 +55,12 @@ public:
     /// One step of `seconds`; the frame loop calls it every 0.02 s of scaled time.
     void FixedStep(float seconds) override;
 
+    /// The Box2D world underneath, to read only: for benchmarks that step a plain Box2D copy of
+    /// the same world beside it.
+    const b2World& Box2DWorld() const { return *m_world; }
+    /// The collider a fixture of that world stands for; null once the collider is gone.
+    const Collider2D* ColliderOf(const b2Fixture& fixture) const;
+
 private:
     friend class Collider2D;
     friend class ContactReports;
