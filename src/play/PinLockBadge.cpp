@@ -8,21 +8,9 @@
 
 namespace gp {
 
-namespace {
-
-// The badge sits on the pin's head; the pin's tap handling is on the head's sibling "TapArea".
-keyTrigger* PinKey(const SceneObject& badge) {
-    const SceneObject* head = badge.Parent();
-    const SceneObject* pin = head ? head->Parent() : nullptr;
-    const SceneObject* area = pin ? pin->FindChild("TapArea") : nullptr;
-    return area ? area->GetComponent<keyTrigger>() : nullptr;
-}
-
-} // namespace
-
 void PinLockBadge::OnStart() {
     m_padlock = GetComponent<SpriteRenderer>();
-    m_key = PinKey(Object());
+    m_key = keyTrigger::OfHeadPart(Object());
     Object().SetRotation(0.0f);
 }
 

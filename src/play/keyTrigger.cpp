@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "play/GameManager.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace gp {
@@ -22,6 +23,11 @@ constexpr float kPullHideAfter = 0.3f;
 constexpr float kShakeSeconds = 0.5f;
 constexpr float kShakeReach = 10.0f;
 constexpr float kSlideSpeed = 5.0f;
+// A refused tap wobbles the pin's head (its look only: the body and its collider stay put).
+constexpr float kWobbleSeconds = 0.4f;
+constexpr float kWobbleDegrees = 16.0f;
+constexpr float kWobbleTurnsPerSecond = 6.0f;
+constexpr float kTau = 6.2831853f;
 
 bool Live(const Handle<SceneObject>& object) {
     return object && !object->IsDestroyed();
@@ -68,6 +74,8 @@ void keyTrigger::OnUpdate() {
     try {
         if (TapLandsHere())
             ResolveTap();
+        else if (TapComesEarly())
+            EarlyFeedback();
     } catch (...) {
     }
 }
@@ -89,6 +97,24 @@ bool keyTrigger::TapLandsHere() const {
     if (!camera)
         throw std::runtime_error("no main camera");
     return _Key->OverlapPoint(camera->ScreenToWorldPoint(engine.GetInput().pointerScreen));
+}
+
+bool keyTrigger::TapComesEarly() const {
+    // Paused, the level takes no taps and its pins stand still; won or failed, it is over.
+    if (Global::Instance->_isReady || GetEngine().GetTime().timeScale <= 0.0f)
+        return false;
+    const GameManager& game = *GameManager::Instance;
+    if (game.Won() || game._IsFail)
+        return false;
+    Engine& engine = GetEngine();
+    const Camera* camera = Camera::Main(engine);
+    return camera &&
+           _Key->OverlapPoint(camera->ScreenToWorldPoint(engine.GetInput().pointerScreen));
+}
+
+void keyTrigger::EarlyFeedback() {
+    PlaySound("Refused");
+    StartRoutine(Wobble());
 }
 
 void keyTrigger::ResolveTap() {
@@ -205,6 +231,7 @@ Routine keyTrigger::PullPin() {
 
 Routine keyTrigger::ShakeLockedPin() {
     PlaySound(Numbered("WrongKey", 2));
+    StartRoutine(Wobble());
     const Time& time = GetEngine().GetTime();
     float elapsed = 0.0f;
     while (elapsed <= kShakeSeconds) {
@@ -214,6 +241,20 @@ Routine keyTrigger::ShakeLockedPin() {
         co_await NextFrame();
     }
     Body().SetPosition(Flat(startingPos));
+}
+
+Routine keyTrigger::Wobble() {
+    SceneObject* head = Body().FindChild("Head");
+    if (!head)
+        co_return;
+    const Time& time = GetEngine().GetTime();
+    for (float elapsed = 0.0f; elapsed < kWobbleSeconds; elapsed += time.deltaTime) {
+        const float fade = 1.0f - elapsed / kWobbleSeconds;
+        head->SetLocalRotation(kWobbleDegrees * fade *
+                               std::sin(kTau * kWobbleTurnsPerSecond * elapsed));
+        co_await NextFrame();
+    }
+    head->SetLocalRotation(0.0f);
 }
 
 Routine keyTrigger::MovePin() {
@@ -240,6 +281,13 @@ Routine keyTrigger::Slide(float direction) {
         elapsed += time.deltaTime;
         co_await NextFrame();
     }
+}
+
+keyTrigger* keyTrigger::OfHeadPart(const SceneObject& part) {
+    const SceneObject* head = part.Parent();
+    const SceneObject* pin = head ? head->Parent() : nullptr;
+    const SceneObject* area = pin ? pin->FindChild("TapArea") : nullptr;
+    return area ? area->GetComponent<keyTrigger>() : nullptr;
 }
 
 SceneObject& keyTrigger::Body() const {

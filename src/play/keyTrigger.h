@@ -68,13 +68,22 @@ public:
     /// Plays the pull's sounds (and starts the walk for an action pin), then moves the body
     /// along its down axis a unit a frame and hides it once 0.3 s have passed.
     Routine PullPin();
-    /// "WrongKey" and half a second of shaking about the body's first place, where it stays.
+    /// "WrongKey" and half a second of shaking about the body's first place, where it stays;
+    /// the head wobbles.
     Routine ShakeLockedPin();
+    /// The head's wobble that answers a refused tap: its look only, for 0.4 s.
+    Routine Wobble();
     /// Slides the body by _MoveOffset x 5 per second for lerpDuration seconds; a slide-action
     /// pin starts the walk.
     Routine MovePin();
     /// Slides the body back the same way.
     Routine MovePinReverse();
+
+    /// Whether a slide or slide-action pin is out: its next tap slides it back.
+    bool IsOut() const { return isMoved; }
+    /// The tap handling of the pin whose head holds `part` (a child of the pin's "Head"), found
+    /// on the head's sibling "TapArea"; nullptr when the pin has none.
+    static keyTrigger* OfHeadPart(const SceneObject& part);
 
     /// Registers the fields and methods for content and the trace.
     static void Describe(TypeBuilder<keyTrigger>& type);
@@ -82,6 +91,10 @@ public:
 private:
     /// Acceptance: an accepted tap goes on to the rules.
     bool TapLandsHere() const;
+    /// A tap on the pin before the level takes taps, while it runs.
+    bool TapComesEarly() const;
+    /// "Refused" and a wobble: the tap is seen and does nothing.
+    void EarlyFeedback();
     /// The tap rules, in the order they are tested.
     void ResolveTap();
     void ResolveSlideTap();

@@ -61,7 +61,7 @@ private:
         fs::create_directory_symlink(content / "prefabs", m_root / "prefabs");
         fs::create_directory(m_root / "sounds");
         for (const char* name : {"Pin", "LockedPin", "Key1", "Key2", "Key3", "Action1", "Action2",
-                                 "WrongKey1", "WrongKey2"})
+                                 "WrongKey1", "WrongKey2", "Refused"})
             fs::copy_file(content / "sounds" / (std::string(name) + ".json"),
                           m_root / "sounds" / (std::string(name) + ".json"));
         m_sounds.LoadFolder(m_root / "sounds");
@@ -363,12 +363,14 @@ TEST(keyTriggerTaps, ATapCountsOnlyWhenReadyUndecidedAndInsideTheTapArea) {
         bool ready, won, failed, paused, pressed;
         Vec2 offset; // from the tap area's centre
         bool accepted;
+        bool refused = false; // answered with "Refused" and a wobble, and nothing more
     };
     const Case cases[] = {
         {"centre", true, false, false, false, true, {0, 0}, true},
         {"near the box's corner", true, false, false, false, true, {0.85f, -0.85f}, true},
         {"just outside the box", true, false, false, false, true, {0.95f, 0}, false},
-        {"not ready", false, false, false, false, true, {0, 0}, false},
+        {"not ready", false, false, false, false, true, {0, 0}, false, true},
+        {"not ready, outside the box", false, false, false, false, true, {0.95f, 0}, false},
         {"won", true, true, false, false, true, {0, 0}, false},
         {"failed", true, false, true, false, true, {0, 0}, false},
         {"paused", false, false, false, true, true, {0, 0}, false},
@@ -390,7 +392,16 @@ TEST(keyTriggerTaps, ATapCountsOnlyWhenReadyUndecidedAndInsideTheTapArea) {
         input.pointerHeld = true;
         input.pointerDown = c.pressed;
         w.GetEngine().Tick();
-        EXPECT_EQ(!w.World().Sounds("play").empty(), c.accepted);
+        const std::vector<std::string> sounds = w.World().Sounds("play");
+        EXPECT_EQ(!sounds.empty() && sounds.front() == "Pin", c.accepted);
+        EXPECT_EQ(sounds == std::vector<std::string>{"Refused"}, c.refused);
+        EXPECT_EQ(sounds.empty(), !c.accepted && !c.refused);
+        const SceneObject& head = *BodyOf(pin).FindChild("Head");
+        w.World().Run(0.1);
+        EXPECT_EQ(std::abs(head.LocalRotation()) > 1.0f, c.refused) << "the head wobbles";
+        w.World().Run(0.5);
+        EXPECT_FLOAT_EQ(head.LocalRotation(), 0.0f) << "and comes to rest";
+        EXPECT_NEAR(BodyOf(pin).Position().x, 0.0f, 1e-4f) << "the body itself never moves";
     }
 }
 
@@ -424,11 +435,13 @@ TEST(keyTriggerTaps, PinsTakeTapsTwoAndAHalfSecondsAfterTheirFirstFrame) {
     w.World().Run(2.4);
     EXPECT_FALSE(w.Flags()._isReady);
     w.Tap(pin);
-    EXPECT_TRUE(w.World().Sounds("play").empty());
+    EXPECT_EQ(w.World().Sounds("play"), std::vector<std::string>{"Refused"}) << "too early";
     w.World().Run(0.1);
     EXPECT_TRUE(w.Flags()._isReady);
+    EXPECT_TRUE(BodyOf(pin).ActiveSelf());
+    w.World().Clear();
     w.Tap(pin);
-    EXPECT_FALSE(w.World().Sounds("play").empty());
+    EXPECT_EQ(w.World().Sounds("play").front(), "Pin");
 }
 
 TEST(keyTriggerTaps, TheFirstFrameLocksForADependentPinAndCountsAnActionPin) {
@@ -682,6 +695,49 @@ TEST(PinPrefabs, TheLengthSizesTheShaftAndPutsTheHeadJustPastItsEnd) {
         EXPECT_NEAR(pin.FindChild("Bar")->GetComponent<SpriteRenderer>()->size.x, length, 1e-4f);
         for (const char* part : {"Head", "TapArea"})
             EXPECT_NEAR(pin.FindChild(part)->Position().y, -(length / 2.0f + 0.45f), 1e-4f) << part;
+    }
+}
+
+TEST(PinPrefabs, EachKindSignsItsHeadAndASlidePinsArrowPointsWhereItsNextTapSlidesIt) {
+    struct Case {
+        const char* prefab;
+        float rotation;
+        Vec3 slide;
+        const char* sprite; // nullptr: no sign
+        float pointsTo;     // degrees, anticlockwise from +x
+    };
+    const Case cases[] = {
+        {"Pin", 0.0f, {}, nullptr, 0.0f},
+        {"ActionPin", 90.0f, {}, "pin_go", 0.0f},
+        {"SlidePin", -90.0f, {-0.7f, 0, 0}, "pin_slide", 180.0f},
+        {"SlideActionPin", 180.0f, {0, -0.6f, 0}, "pin_slide_go", -90.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefab);
+        PinWorld w;
+        w.SetUpLevel();
+        keyTrigger& pin = w.Place(c.prefab, {0, 0}, c.rotation, [&](keyTrigger& key) {
+            if (key._isSlideKey || key._isSlideActionKey)
+                key._MoveOffset = c.slide;
+        });
+        w.GetEngine().Tick();
+        SceneObject& icon = *BodyOf(pin).FindChild("Head/Icon");
+        const SpriteRenderer& sign = *icon.GetComponent<SpriteRenderer>();
+        EXPECT_EQ(sign.Enabled(), c.sprite != nullptr);
+        if (!c.sprite)
+            continue;
+        EXPECT_EQ(sign.sprite, c.sprite);
+        const auto facing = [&] { return std::remainder(icon.Rotation() - c.pointsTo, 360.0f); };
+        EXPECT_NEAR(facing(), 0.0f, 1e-3f);
+        if (c.slide.x == 0.0f && c.slide.y == 0.0f)
+            continue;
+        w.Flags()._isReady = true;
+        w.Tap(pin.Object().Position());
+        w.World().Run(2.2);
+        EXPECT_NEAR(std::abs(facing()), 180.0f, 1e-3f) << "out, it points the way back";
+        w.Tap(pin.Object().Position());
+        w.World().Run(2.2);
+        EXPECT_NEAR(facing(), 0.0f, 1e-3f);
     }
 }
 

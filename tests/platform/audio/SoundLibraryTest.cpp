@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 
 // Every sound the game plays by name; "MainMenu" and "Game" are its looping music.
 const std::vector<std::string> kEffectNames = {
-    "SmallButton", "MainButton", "Pin",       "LockedPin", "Key1",    "Key2",    "Key3",
-    "Action1",     "Action2",    "WrongKey1", "WrongKey2", "Wait1",   "Fail1",   "Fail2",
-    "Fail3",       "Enemy1",     "Enemy2",    "Crash1",    "Crash2",  "Crash3",  "Bomb",
-    "Pass1",       "Pass2",      "Pass3",     "SantaGift", "GameWin", "GameLose"};
+    "SmallButton", "MainButton", "Pin",       "LockedPin", "Key1",    "Key2",     "Key3",
+    "Action1",     "Action2",    "WrongKey1", "WrongKey2", "Wait1",   "Fail1",    "Fail2",
+    "Fail3",       "Enemy1",     "Enemy2",    "Crash1",    "Crash2",  "Crash3",   "Bomb",
+    "Pass1",       "Pass2",      "Pass3",     "SantaGift", "GameWin", "GameLose", "Refused"};
 const std::vector<std::string> kMusicNames = {"MainMenu", "Game"};
 
 int Peak(const AudioClip& clip) {
@@ -55,6 +55,14 @@ TEST_F(GameSoundsTest, EveryEffectLoadsShortAudibleAndUnclipped) {
         EXPECT_GT(Peak(*clip), 3000) << name << " is nearly silent";
         EXPECT_LT(Peak(*clip), 32767) << name << " clips";
     }
+}
+
+TEST_F(GameSoundsTest, AnEarlyTapIsAnsweredSofterThanALockedPin) {
+    const AudioClip* refused = s_library->Find("Refused");
+    const AudioClip* locked = s_library->Find("LockedPin");
+    ASSERT_TRUE(refused && locked);
+    EXPECT_LT(Peak(*refused), Peak(*locked));
+    EXPECT_LT(refused->Seconds(), 0.4f) << "a short tick, not a phrase";
 }
 
 TEST_F(GameSoundsTest, MusicLoopsAreFifteenToThirtySecondsAndSeamless) {
