@@ -72,6 +72,8 @@ std::string Game::FirstScene() const {
 
 int Game::Run() {
     Parts& p = *m_parts;
+    // On the desktop a Back key that the game did not take (on the menu) leaves the game.
+    p.engine.SetBackAction([&engine = p.engine] { engine.Quit(); });
     ScriptRunner runner(p.engine, p.prefs);
     Script script;
     if (!m_options.script.empty())

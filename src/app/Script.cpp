@@ -84,6 +84,9 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& file, int lin
         const size_t first = rest.find_first_not_of(" \t");
         const size_t last = rest.find_last_not_of(" \t\r");
         c.text = first == std::string::npos ? "" : rest.substr(first, last - first + 1);
+    } else if (verb == "back") {
+        p.Count(0, "back");
+        c.kind = K::Back;
     } else if (verb == "state") {
         p.Count(0, "state");
         c.kind = K::State;

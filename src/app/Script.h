@@ -11,7 +11,7 @@ namespace gp {
 
 /// One line of a headless script.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Tap, TapScreen, Press, Type, State, Pref, Quit };
+    enum class Kind { Wait, Frames, Tap, TapScreen, Press, Type, Back, State, Pref, Quit };
     Kind kind = Kind::Wait;
     int line = 0;
     double seconds = 0.0; ///< wait

@@ -58,6 +58,10 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     case K::Type:
         Type(command);
         break;
+    case K::Back:
+        m_engine.GetInput().backPressed = true;
+        m_engine.Tick();
+        break;
     case K::State:
         Trace::Emit("state", StateOf(m_engine));
         break;

@@ -8,8 +8,9 @@ class Engine;
 class Prefs;
 
 /// Plays a script against a running engine, one command after another. `tap` and `tapscreen`
-/// put the pointer down for the next frame and run that frame; `press` and `type` act between
-/// frames, as an event would; `wait` and `frames` run frames.
+/// put the pointer down for the next frame and run that frame, as `back` does with the Back
+/// key; `press` and `type` act between frames, as an event would; `wait` and `frames` run
+/// frames.
 class ScriptRunner {
 public:
     ScriptRunner(Engine& engine, Prefs& prefs) : m_engine(engine), m_prefs(prefs) {}

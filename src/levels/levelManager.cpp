@@ -21,6 +21,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace gp {
 
@@ -259,6 +260,19 @@ void levelManager::LevelFail() {
     if (AnimationPlayer* santa = game._PlayerAnimation.Get())
         santa->Stop();
     GetEngine().SetTimeScale(0.0f);
+}
+
+void levelManager::OnUpdate() {
+    Input& input = GetEngine().GetInput();
+    if (!std::exchange(input.backPressed, false))
+        return;
+    GameManager* game = GameManager::Instance.Get();
+    if (!game)
+        return;
+    if (game->GamePause && game->GamePause->ActiveInHierarchy())
+        Resume();
+    else if (game->_Pause && game->_Pause->ActiveInHierarchy())
+        Pause();
 }
 
 void levelManager::Pause() {

@@ -46,6 +46,9 @@ public:
     void OnCreate() override;
     /// Registers the instance, sets the counters from the stored progress and loads a level.
     void OnStart() override;
+    /// The Back key: the pause control while it is shown, the resume control while the pause
+    /// panel is up, and nothing else; in a level it never leaves the game.
+    void OnUpdate() override;
 
     /// Loads the next level.
     void Loader();

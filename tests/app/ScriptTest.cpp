@@ -17,6 +17,7 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
                                       "press Next\n"
                                       "type TestLevel  12 34 \n"
                                       "state\n"
+                                      "back\n"
                                       "pref Demo -5\n"
                                       "quit\n",
                                       "s.txt");
@@ -24,7 +25,7 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(script.leadingPrefs[0].name, "LastLevel");
     EXPECT_EQ(script.leadingPrefs[0].value, 5);
     using K = ScriptCommand::Kind;
-    ASSERT_EQ(script.commands.size(), 9u);
+    ASSERT_EQ(script.commands.size(), 10u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].kind, K::Wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 2.5);
@@ -38,10 +39,11 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(c[5].name, "TestLevel");
     EXPECT_EQ(c[5].text, "12 34");
     EXPECT_EQ(c[6].kind, K::State);
+    EXPECT_EQ(c[7].kind, K::Back);
     // A pref after other commands runs in its place, not before the first scene.
-    EXPECT_EQ(c[7].kind, K::Pref);
-    EXPECT_EQ(c[7].value, -5);
-    EXPECT_EQ(c[8].kind, K::Quit);
+    EXPECT_EQ(c[8].kind, K::Pref);
+    EXPECT_EQ(c[8].value, -5);
+    EXPECT_EQ(c[9].kind, K::Quit);
 }
 
 TEST(Script, TypeMayClearAField) {
@@ -78,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"press", "expected \"press NAME\""},
                     BadLine{"pref LastLevel 99999999999",
                             "expected a 32-bit whole number, found \"99999999999\""},
+                    BadLine{"wait inf", "expected seconds, found \"inf\""},
+                    BadLine{"back now", "expected \"back\""},
                     BadLine{"state now", "expected \"state\""}));
 
 } // namespace

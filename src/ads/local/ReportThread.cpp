@@ -1,12 +1,21 @@
 #include "ads/local/ReportThread.h"
 
 #include <exception>
+#include <system_error>
 
 namespace gp {
 
-ReportThread::ReportThread() : m_thread([this] { Loop(); }) {}
+ReportThread::ReportThread() {
+    try {
+        m_thread = std::thread([this] { Loop(); });
+    } catch (const std::system_error&) {
+        // No threads on this platform: Run raises the reports itself.
+    }
+}
 
 ReportThread::~ReportThread() {
+    if (!m_thread.joinable())
+        return;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -18,6 +27,8 @@ ReportThread::~ReportThread() {
 std::vector<std::string> ReportThread::Run(std::vector<std::function<void()>> tasks) {
     if (tasks.empty())
         return {};
+    if (!m_thread.joinable())
+        return RunBatch(tasks);
     std::unique_lock lock(m_mutex);
     m_batch = std::move(tasks);
     m_failures.clear();
@@ -27,6 +38,20 @@ std::vector<std::string> ReportThread::Run(std::vector<std::function<void()>> ta
     return std::move(m_failures);
 }
 
+std::vector<std::string> ReportThread::RunBatch(std::vector<std::function<void()>>& batch) {
+    std::vector<std::string> failures;
+    for (auto& task : batch) {
+        try {
+            task();
+        } catch (const std::exception& e) {
+            failures.push_back(e.what());
+        } catch (...) {
+            failures.push_back("unknown failure");
+        }
+    }
+    return failures;
+}
+
 void ReportThread::Loop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -34,17 +59,8 @@ void ReportThread::Loop() {
         if (!m_busy)
             return;
         std::vector<std::function<void()>> batch = std::move(m_batch);
-        std::vector<std::string> failures;
         lock.unlock();
-        for (auto& task : batch) {
-            try {
-                task();
-            } catch (const std::exception& e) {
-                failures.push_back(e.what());
-            } catch (...) {
-                failures.push_back("unknown failure");
-            }
-        }
+        std::vector<std::string> failures = RunBatch(batch);
         lock.lock();
         m_failures = std::move(failures);
         m_busy = false;

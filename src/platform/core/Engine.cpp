@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 namespace gp {
 
@@ -237,6 +238,8 @@ void Engine::Tick() {
         system->EndFrame(Time::kFrameSeconds);
     if (m_prefs)
         m_prefs->Flush();
+    if (std::exchange(m_input.backPressed, false) && m_backAction)
+        m_backAction();
     m_input.pointerDown = false;
     m_input.pointerUp = false;
 }

@@ -26,7 +26,8 @@ class Prefs;
 ///   5. delayed calls that are due, then routines whose wait is over;
 ///   6. destroyed objects are freed;
 ///   7. a requested scene load happens;
-///   8. systems end the frame (audio, prefs); the pointer's per-frame flags clear.
+///   8. systems end the frame (audio, prefs); a Back key nobody took gets the back action; the
+///      pointer's per-frame flags clear.
 class Engine {
 public:
     explicit Engine(unsigned long long seed = 1);
@@ -76,6 +77,10 @@ public:
                 return found;
         return nullptr;
     }
+
+    /// What a Back key that no component took this frame does: the desktop quits, the browser
+    /// does nothing (an empty action).
+    void SetBackAction(std::function<void()> action) { m_backAction = std::move(action); }
 
     /// Runs one frame.
     void Tick();
@@ -128,6 +133,7 @@ private:
     std::vector<EngineSystem*> m_systems;
     std::vector<std::unique_ptr<EngineSystem>> m_ownedSystems;
     std::function<void(Engine&, const std::string&)> m_sceneFactory;
+    std::function<void()> m_backAction;
     std::string m_sceneName;
     std::string m_requestedScene;
     bool m_sceneRequested = false;

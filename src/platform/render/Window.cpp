@@ -150,7 +150,8 @@ void Window::Impl::HandleKey(Engine& engine, const SDL_KeyboardEvent& key) {
     switch (key.keysym.sym) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-        engine.Quit();
+        if (key.repeat == 0)
+            engine.GetInput().backPressed = true;
         return;
     case SDLK_BACKSPACE:
         if (field)

@@ -21,8 +21,9 @@ struct WindowSettings {
 /// The game's window: resizable and high-DPI aware, showing the game view letterboxed at its
 /// aspect, drawn by an accelerated renderer with vsync (SDL's software renderer when no
 /// accelerated one opens). It turns mouse and touch into the engine's pointer (Input, in logical
-/// pixels of the view, bars removed), typed text into the focused InputField, and a close request
-/// or Escape into Engine::Quit. The app's frame loop:
+/// pixels of the view, bars removed), typed text into the focused InputField, Escape and the
+/// Back key into the engine's Back key (Input::backPressed), and a close request into
+/// Engine::Quit. The app's frame loop:
 ///   while (window.PollEvents(engine)) { engine.Tick(); window.Present(engine); }
 class Window {
 public:
@@ -34,7 +35,7 @@ public:
     /// Opens the window and its renderer; false, with a message, when there is no display.
     bool Open(const WindowSettings& settings, std::string& error);
     /// Handles the events that are waiting. Returns false once the engine was asked to quit
-    /// (window closed, Escape, or the game's own Engine::Quit).
+    /// (window closed, or Engine::Quit from the game or a Back key that nothing took).
     bool PollEvents(Engine& engine);
     /// Draws the engine's frame and shows it, at most 60 frames a second.
     void Present(Engine& engine);

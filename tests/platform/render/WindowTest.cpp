@@ -113,16 +113,38 @@ TEST_F(WindowTest, TypedTextGoesToTheFocusedField) {
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
-TEST_F(WindowTest, EscapeOrClosingQuits) {
-    for (const Uint32 how : {Uint32(SDL_KEYDOWN), Uint32(SDL_QUIT)}) {
+TEST_F(WindowTest, ClosingQuits) {
+    Engine running;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // what an earlier test left unread
+    SDL_PushEvent(&event);
+    EXPECT_FALSE(window.PollEvents(running));
+    EXPECT_TRUE(running.QuitRequested());
+}
+
+// Escape is the game's Back key: it quits only through the back action, once the frame has shown
+// that nothing in the game took it. A key held down repeats; the repeats are not new presses.
+TEST_F(WindowTest, EscapeAndBackAreTheBackKey) {
+    for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
         Engine running;
+        int backs = 0;
+        running.SetBackAction([&] { ++backs; });
         SDL_Event event{};
-        event.type = how;
-        event.key.keysym.sym = SDLK_ESCAPE;
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // what the last case left unread
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_PushEvent(&event);
-        EXPECT_FALSE(window.PollEvents(running));
-        EXPECT_TRUE(running.QuitRequested());
+        EXPECT_TRUE(window.PollEvents(running));
+        EXPECT_TRUE(running.GetInput().backPressed);
+        EXPECT_FALSE(running.QuitRequested());
+        running.Tick();
+        EXPECT_EQ(backs, 1);
+
+        event.key.repeat = 1;
+        SDL_PushEvent(&event);
+        window.PollEvents(running);
+        EXPECT_FALSE(running.GetInput().backPressed);
     }
 }
 
