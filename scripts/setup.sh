@@ -5,7 +5,7 @@ giftpin_packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core xvfb xauth
+    libfontconfig-dev fonts-dejavu-core xvfb xauth
 )
 
 # The browser build (./play --web) and its test in a real browser; installed only when asked for.

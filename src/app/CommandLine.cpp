@@ -27,7 +27,8 @@ bool ParseSeed(const std::string& text, unsigned long long& out) {
 std::string Usage() {
     return "usage: giftpin [--headless] [--scene NAME] [--script FILE] [--trace FILE] [--seed N]\n"
            "               [--prefs DIR] [--content DIR] [--screenshot FILE [--after SECONDS]]\n"
-           "               [--verbose]\n";
+           "               [--verbose]\n"
+           "       giftpin --version | --help\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {

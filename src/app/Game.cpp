@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/GameAssets.h"
+#include "app/GameContent.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,12 +21,20 @@ namespace {
 const char* const kSceneOrder[] = {"Splash", "Home", "GamePlay"};
 constexpr double kHeadlessSecondsWithoutScript = 10.0;
 
+std::filesystem::path ContentRoot(const Options& options) {
+    if (options.contentDir.empty())
+        return GameContentFolder();
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.contentDir, error))
+        throw std::runtime_error("--content " + options.contentDir.string() + ": no such folder");
+    return options.contentDir;
+}
+
 } // namespace
 
 struct Game::Parts {
     explicit Parts(const Options& options)
-        : assets(options.contentDir.empty() ? GIFTPIN_CONTENT_DIR : options.contentDir,
-                 options.headless || !options.screenshot.empty()),
+        : assets(ContentRoot(options), options.headless || !options.screenshot.empty()),
           engine(options.seed),
           prefs(options.prefsDir.empty() ? Prefs::DefaultDirectory() : options.prefsDir) {
         assets.Attach(engine, prefs);
@@ -67,7 +76,8 @@ std::string Game::FirstScene() const {
                                     (std::string(scene) + ".json")))
             return scene;
     throw std::runtime_error(
-        "no scene to start: content/scenes holds none of Splash, Home, GamePlay");
+        "no scene to start: " + (m_parts->assets.ContentRoot() / "scenes").string() +
+        " holds none of Splash, Home, GamePlay");
 }
 
 int Game::Run() {

@@ -15,8 +15,8 @@ class Prefs;
 
 /// What every game engine of one process shares: the content library, the synthesised sounds
 /// and the audio device. The game runs one engine on them; the level checker runs many, one
-/// after another. A content folder without sounds or settings of its own (a test fixture)
-/// uses the game's.
+/// after another. A content folder without sounds, clips, sprites or settings of its own (a
+/// test fixture) uses the game's (GameContentFolder).
 class GameAssets {
 public:
     /// Loads the content folder and the sounds; installs both for the process.

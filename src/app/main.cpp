@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::fputs(gp::Usage().c_str(), stdout);
         return 0;
     }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::puts("giftpin " GIFTPIN_VERSION);
+        return 0;
+    }
     std::string error;
     const auto options = gp::ParseCommandLine(args, error);
     if (!options) {

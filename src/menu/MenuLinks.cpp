@@ -40,10 +40,7 @@ MenuLinks MenuLinks::Load(const std::filesystem::path& contentRoot) {
 }
 
 MenuLinks MenuLinks::Current() {
-    const std::filesystem::path& root = ContentLibrary::Active().Root();
-    return Load(std::filesystem::exists(root / "settings.json")
-                    ? root
-                    : std::filesystem::path(GIFTPIN_CONTENT_DIR));
+    return Load(ContentLibrary::Active().FolderWith("settings.json"));
 }
 
 } // namespace gp

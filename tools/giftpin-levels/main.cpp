@@ -3,6 +3,7 @@
 #include "LevelCheck.h"
 #include "LevelSession.h"
 #include "app/GameAssets.h"
+#include "app/GameContent.h"
 
 #include <sched.h>
 #include <spawn.h>
@@ -37,7 +38,7 @@ struct Options {
     std::vector<std::string> words; ///< what is not an option
     int jobs = 0;
     fs::path json;
-    fs::path content = GIFTPIN_CONTENT_DIR;
+    fs::path content; ///< empty: the game's own content folder
     CheckDepth depth;
 };
 
@@ -77,6 +78,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else
             options.words.push_back(arg);
     }
+    if (options.content.empty())
+        options.content = GameContentFolder();
     if (!fs::is_directory(options.content / "levels"))
         throw std::invalid_argument("--content " + options.content.string() +
                                     ": no levels folder there");

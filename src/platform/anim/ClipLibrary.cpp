@@ -10,6 +10,16 @@ namespace gp {
 namespace {
 ClipLibrary* g_active = nullptr;
 
+std::filesystem::path& DefaultFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::unique_ptr<ClipLibrary>& DefaultLibrary() {
+    static std::unique_ptr<ClipLibrary> library;
+    return library;
+}
+
 // A name with a separator would reach outside the clip folder.
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
@@ -25,7 +35,12 @@ ClipLibrary::~ClipLibrary() {
 }
 
 std::filesystem::path ClipLibrary::DefaultDirectory() {
-    return std::filesystem::path(GIFTPIN_CONTENT_DIR) / "clips";
+    return DefaultFolder();
+}
+
+void ClipLibrary::SetDefaultDirectory(std::filesystem::path directory) {
+    DefaultFolder() = std::move(directory);
+    DefaultLibrary().reset();
 }
 
 const AnimationClip* ClipLibrary::Find(const std::string& name) {
@@ -47,8 +62,12 @@ const AnimationClip* ClipLibrary::Find(const std::string& name) {
 }
 
 ClipLibrary& ClipLibrary::Active() {
-    static ClipLibrary fallback;
-    return g_active ? *g_active : fallback;
+    if (g_active)
+        return *g_active;
+    std::unique_ptr<ClipLibrary>& fallback = DefaultLibrary();
+    if (!fallback)
+        fallback = std::make_unique<ClipLibrary>(DefaultFolder());
+    return *fallback;
 }
 
 void ClipLibrary::SetActive(ClipLibrary* library) {

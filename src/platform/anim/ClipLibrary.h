@@ -15,14 +15,17 @@ namespace gp {
 /// library's life; a bad file is not kept and throws again when asked for again.
 class ClipLibrary {
 public:
-    /// Reads clips from the folder (the game's content/clips unless told otherwise).
+    /// Reads clips from the folder (the default one unless told otherwise).
     explicit ClipLibrary(std::filesystem::path directory = DefaultDirectory());
     ClipLibrary(const ClipLibrary&) = delete;
     ClipLibrary& operator=(const ClipLibrary&) = delete;
     ~ClipLibrary();
 
-    /// content/clips of the source tree.
+    /// The game's clip folder, as the program set it; empty until then.
     static std::filesystem::path DefaultDirectory();
+    /// Sets the game's clip folder, which the default library reads from; call before the
+    /// first clip is asked for.
+    static void SetDefaultDirectory(std::filesystem::path directory);
     const std::filesystem::path& Directory() const { return m_directory; }
 
     /// The clip of that name; nullptr when there is no such file. A file that cannot be used

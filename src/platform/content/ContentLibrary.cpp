@@ -28,10 +28,17 @@ std::vector<std::string> Stems(const std::filesystem::path& folder) {
 
 } // namespace
 
-ContentLibrary::ContentLibrary(std::filesystem::path contentRoot)
-    : m_root(contentRoot.lexically_normal()) {
+ContentLibrary::ContentLibrary(std::filesystem::path contentRoot, std::filesystem::path shared)
+    : m_root(contentRoot.lexically_normal()), m_shared(std::move(shared)) {
     if (!m_root.has_filename())
         m_root = m_root.parent_path();
+    if (m_shared.empty())
+        m_shared = m_root;
+}
+
+std::filesystem::path ContentLibrary::FolderWith(const std::string& entry) const {
+    std::error_code error;
+    return std::filesystem::exists(m_root / entry, error) ? m_root : m_shared;
 }
 
 ContentLibrary::~ContentLibrary() {

@@ -18,13 +18,18 @@ class ContentReader;
 /// for, then kept; a bad or missing file throws one ContentError and is not kept.
 class ContentLibrary {
 public:
-    /// Reads from the folder that holds scenes/, levels/ and prefabs/.
-    explicit ContentLibrary(std::filesystem::path contentRoot);
+    /// Reads from the folder that holds scenes/, levels/ and prefabs/. What else the game reads
+    /// (sounds/, clips/, sprites/, settings.json) comes from `shared` when the folder has none
+    /// of its own, as a test fixture borrows the game's; empty: the folder itself.
+    explicit ContentLibrary(std::filesystem::path contentRoot, std::filesystem::path shared = {});
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;
     ~ContentLibrary();
 
     const std::filesystem::path& Root() const { return m_root; }
+    /// The folder that holds `entry` ("sounds", "settings.json"): the root when it has one,
+    /// else the shared folder.
+    std::filesystem::path FolderWith(const std::string& entry) const;
 
     /// The template at a resource path: "Levels/level7" is levels/level7.json (the first segment
     /// lower-cased names the folder, the rest is the file's stem).
@@ -57,6 +62,7 @@ private:
     const ObjectDesc& PrefabFor(const std::string& name, const ContentPlace& user);
 
     std::filesystem::path m_root;
+    std::filesystem::path m_shared;
     std::map<std::string, std::unique_ptr<ObjectDesc>> m_templates;
     std::map<std::string, std::unique_ptr<ObjectDesc>> m_prefabs;
     std::map<std::string, std::unique_ptr<SceneDesc>> m_scenes;

@@ -10,7 +10,7 @@ namespace gp {
 
 namespace {
 struct LibraryState {
-    std::filesystem::path directory = std::filesystem::path(GIFTPIN_CONTENT_DIR) / "sprites";
+    std::filesystem::path directory; // set by the program: its content's sprites/
     std::map<std::string, std::optional<SpriteLibrary::Source>> sources;
 };
 

@@ -5,7 +5,7 @@
 
 namespace gp {
 
-/// Where sprites come from: "name" is content/sprites/name.svg (or name.png). The file's bytes
+/// Where sprites come from: "name" is <directory>/name.svg (or name.png). The file's bytes
 /// are read once and kept; renderers rasterise them at the sizes they draw.
 class SpriteLibrary {
 public:
@@ -17,7 +17,8 @@ public:
         float aspect = 0.0f;
     };
 
-    /// Reads sprites from another folder from now on (tests, tools); forgets what was read.
+    /// Reads sprites from the folder from now on (the game's sprites/, or a test's); forgets
+    /// what was read. No sprite is found before the first call.
     static void SetDirectory(std::filesystem::path directory);
     static const std::filesystem::path& Directory();
     /// The sprite's file, read on first use; nullptr when there is no such sprite.

@@ -1,6 +1,7 @@
 #include "platform/render/TextTextures.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/FontFile.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,12 +47,15 @@ TTF_Font* TextTextures::Font(int pixels) {
         Log::Error(std::string("text cannot be drawn: ") + TTF_GetError());
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(kFontPath, pixels);
+    std::string problem;
+    if (m_fontFile.empty())
+        m_fontFile = FindFontFile(problem).string();
+    TTF_Font* font = m_fontFile.empty() ? nullptr : TTF_OpenFont(m_fontFile.c_str(), pixels);
     if (!font) {
         m_fontFailed = true;
-        Log::Error(
-            std::string("text cannot be drawn: the font ") + kFontPath +
-            " does not open (install the Debian package fonts-dejavu-core): " + TTF_GetError());
+        Log::Error("text cannot be drawn: " +
+                   (problem.empty() ? "the font " + m_fontFile + " does not open: " + TTF_GetError()
+                                    : problem));
         if (m_fonts.empty())
             TTF_Quit();
         return nullptr;

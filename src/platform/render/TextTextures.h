@@ -12,7 +12,8 @@
 namespace gp {
 
 /// Text rendered by SDL_ttf as white textures (tinted when drawn) at the output's pixel size,
-/// so labels stay crisp at any window size. A texture not used for a whole frame is dropped.
+/// so labels stay crisp at any window size, in the face FindFontFile names. A texture not used
+/// for a whole frame is dropped.
 /// Internal to the platform layer.
 class TextTextures {
 public:
@@ -21,9 +22,6 @@ public:
         int width = 0;
         int height = 0;
     };
-
-    /// The bold DejaVu face from the Debian package fonts-dejavu-core.
-    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     explicit TextTextures(SDL_Renderer* renderer) : m_renderer(renderer) {}
     TextTextures(const TextTextures&) = delete;
@@ -50,6 +48,7 @@ private:
     TTF_Font* Font(int pixels);
 
     SDL_Renderer* m_renderer;
+    std::string m_fontFile; ///< found with the first font
     std::map<int, TTF_Font*> m_fonts;
     std::map<Key, Entry> m_entries;
     struct Fit {

@@ -376,6 +376,16 @@ TEST(ContentLibraryTest, ActiveLibraryIsTheOneSetAndClearsWhenItGoes) {
     EXPECT_THROW(ContentLibrary::Active(), std::logic_error);
 }
 
+TEST(ContentLibraryTest, WhatTheFolderLacksComesFromTheSharedOne) {
+    const TempContent own({{"settings.json", "{}"}, {"sounds/Jump.json", "{}"}});
+    const TempContent game({{"settings.json", "{}"}, {"clips/Boy.json", "{}"}});
+    const ContentLibrary fixture(own.Root(), game.Root());
+    EXPECT_EQ(fixture.FolderWith("settings.json"), own.Root());
+    EXPECT_EQ(fixture.FolderWith("sounds"), own.Root());
+    EXPECT_EQ(fixture.FolderWith("clips"), game.Root());
+    EXPECT_EQ(ContentLibrary(own.Root()).FolderWith("clips"), own.Root()) << "no shared folder";
+}
+
 TEST(ContentLibraryTest, ValidateAllListsOneMessagePerBadFile) {
     ContentLibrary fixtures(test::FixtureContent());
     EXPECT_EQ(ValidateAll(fixtures), std::vector<std::string>{});

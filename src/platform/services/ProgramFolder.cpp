@@ -1,0 +1,16 @@
+#include "platform/services/ProgramFolder.h"
+
+#include <SDL.h>
+
+namespace gp {
+
+std::filesystem::path ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base)
+        return {};
+    std::filesystem::path folder(base);
+    SDL_free(base);
+    return folder;
+}
+
+} // namespace gp
