@@ -23,7 +23,9 @@ constexpr double kPushDelay = 0.5;
 constexpr float kPush = 10.0f;
 constexpr float kIcePushX = 50.0f;
 constexpr float kIcePushY = 120.0f;
+// The air correction's change of speed in a frame of 1/60 s of game time.
 constexpr float kAirCorrection = 0.05f;
+constexpr float kFramesPerSecond = 60.0f;
 constexpr double kZoomDelay = 0.5;
 constexpr double kZoomSeconds = 2.0;
 constexpr float kZoomSize = 10.0f;
@@ -163,12 +165,15 @@ void GameManager::OnUpdate() {
     Rigidbody2D* body = _PlayerRB2D.Get();
     if (!body)
         return;
+    // By game time, not by frames: while the game is paused Santa hangs still in the air, and
+    // must not come out of the pause flung sideways by the frames it lasted.
+    const float correction = kAirCorrection * GetEngine().GetTime().deltaTime * kFramesPerSecond;
     const Vec2 v = body->Velocity();
     const float face = static_cast<float>(_FaceDirector);
     if (_IsKidLeft)
-        body->SetVelocity({v.x * face + kAirCorrection, v.y});
+        body->SetVelocity({v.x * face + correction, v.y});
     else if (_IsKidRight)
-        body->SetVelocity({v.x * face - kAirCorrection, v.y});
+        body->SetVelocity({v.x * face - correction, v.y});
 }
 
 void GameManager::_Move() {

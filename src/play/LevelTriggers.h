@@ -132,6 +132,7 @@ private:
     void PressTerrain(GameManager& game, const Collision2D& collision);
     void LeaveGround(GameManager& game, const Collision2D& collision);
     void LeaveRock(GameManager& game, const Collision2D& collision);
+    void StepOverRock(GameManager& game, const Collision2D& collision);
     void EnterRock(GameManager& game, Collider2D& other);
     void HoldFromAbove();
 
@@ -169,6 +170,7 @@ private:
     /// Terrain and pins Santa passes through since he left them sideways.
     std::vector<Handle<Collider2D>> m_passedThrough;
     bool m_leftWorld = false;
+    double m_lastStepOver = -1.0e9;
 };
 
 } // namespace gp

@@ -5,6 +5,7 @@
 // his head on it.
 
 #include "platform/anim/AnimationPlayer.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -12,12 +13,16 @@
 #include "play/GameManager.h"
 #include "play/LevelTriggers.h"
 
+#include <cmath>
+
 namespace gp {
 
 namespace {
 constexpr float kFloor = 0.5f;
 constexpr float kCeiling = -0.5f;
 constexpr float kHeadBumpPush = 50.0f;
+// Pressed against rock in his way, Santa hops again this often until he is over it.
+constexpr double kStepOverEvery = 0.5;
 
 float Ny(const Collision2D& collision) {
     return collision.contacts[0].normal.y;
@@ -29,6 +34,12 @@ bool HasPoints(const GameManager&, const Collision2D& collision) {
 
 bool OnFloor(const GameManager&, const Collision2D& collision) {
     return !collision.contacts.empty() && Ny(collision) > kFloor;
+}
+
+// A rock in his way: he touches its side while he may walk.
+bool RockAhead(const GameManager& game, const Collision2D& collision) {
+    return game._ReadyToMove && !game.Won() && !collision.contacts.empty() &&
+           std::abs(Ny(collision)) <= kFloor;
 }
 
 bool NotWon(const GameManager& game, Collider2D&) {
@@ -50,6 +61,7 @@ std::span<const LevelTriggers::ContactRow> LevelTriggers::FootingPersistRows() {
     static const ContactRow rows[] = {
         {"Player", "Terrain", HasPoints, &LevelTriggers::PressTerrain},
         {"Player", "Pin", OnFloor, &LevelTriggers::StandOnPin},
+        {"Player", "Rock", RockAhead, &LevelTriggers::StepOverRock},
     };
     return rows;
 }
@@ -145,6 +157,16 @@ void LevelTriggers::HoldFromAbove() {
         PhysicsWorld::Of(GetEngine()).IgnoreCollision(*own, *other, false);
         return true;
     });
+}
+
+// A lump of cooled lava on the floor is lower than Santa's knees but too high to walk through:
+// the hop of his first touch may leave him pressed against it, so he hops on until he is over.
+void LevelTriggers::StepOverRock(GameManager& game, const Collision2D&) {
+    const double now = GetEngine().GetTime().time;
+    if (now - m_lastStepOver < kStepOverEvery)
+        return;
+    m_lastStepOver = now;
+    game.WalkOnIce();
 }
 
 void LevelTriggers::LeaveRock(GameManager& game, const Collision2D&) {

@@ -74,20 +74,24 @@ TEST_F(GameManagerTest, InTheAirSantaIsSlowedTowardsTheKidOnlyWhenNotGrounded) {
     struct Case {
         const char* what;
         bool grounded;
+        bool paused;
         Vec2 santa, kid;
         float vxAfter;
     };
     const Case cases[] = {
-        {"grounded", true, {-4, 0}, {4, 0}, 1.0f},
-        {"in the air, kid right", false, {-4, 0}, {4, 0}, 0.95f},
-        {"in the air, kid left", false, {4, 0}, {-4, 0}, 1.05f},
+        {"grounded", true, false, {-4, 0}, {4, 0}, 1.0f},
+        {"in the air, kid right", false, false, {-4, 0}, {4, 0}, 0.95f},
+        {"in the air, kid left", false, false, {4, 0}, {-4, 0}, 1.05f},
+        {"in the air, paused", false, true, {-4, 0}, {4, 0}, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Place(c.santa, c.kid);
         game()._Grounded = c.grounded;
+        flow.GetEngine().SetTimeScale(c.paused ? 0.0f : 1.0f);
         body().SetVelocity({1.0f, 0.5f});
-        flow.GetEngine().Tick();
+        // A pause lasts many frames: none of them may change his speed.
+        flow.GetEngine().RunFrames(c.paused ? 90 : 1);
         EXPECT_NEAR(body().Velocity().x, c.vxAfter, 1e-4f);
         EXPECT_NEAR(body().Velocity().y, 0.5f, 1e-4f);
     }
