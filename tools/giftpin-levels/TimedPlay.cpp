@@ -16,6 +16,7 @@ constexpr int kUndecidedFrames = 40 * kFps;
 // A fail can still come after the pass panel: the play is watched this much longer.
 constexpr int kAfterPassFrames = 3 * kFps;
 constexpr int kAfterTryFrames = kFps;
+constexpr int kTryRounds = 3;
 
 const char* const kClassNames[] = {"win", "fail", "waiting", "stuck", "passThenFail"};
 
@@ -133,15 +134,19 @@ PlayRecord TimedPlay::Finish() {
     return m_record;
 }
 
-// Tries every pin still in the level, once each in their order, and waits for a panel.
+// Tries every pin still in the level, in rounds (each pin once a round, the order turned round
+// each time, since one pin may open another), and waits for a panel.
 bool TimedPlay::EndsWithPinsLeft() {
     const nlohmann::json ends = Branch("trying the pins left", [this] {
-        for (size_t pin = 0; pin < m_session.PinNames().size(); ++pin) {
-            const int index = static_cast<int>(pin);
-            if (!m_session.PinPresent(index))
-                continue;
-            m_session.Tap(index);
-            m_session.Frames(m_session.PinMoveFrames(index) + kAfterTryFrames);
+        const int pins = static_cast<int>(m_session.PinNames().size());
+        for (int round = 0; round < kTryRounds; ++round) {
+            for (int i = 0; i < pins && m_session.Shown() == Outcome::Undecided; ++i) {
+                const int pin = round % 2 == 0 ? i : pins - 1 - i;
+                if (!m_session.PinPresent(pin))
+                    continue;
+                m_session.Tap(pin);
+                m_session.Frames(m_session.PinMoveFrames(pin) + kAfterTryFrames);
+            }
         }
         for (int i = 0; i < kUndecidedFrames && m_session.Shown() == Outcome::Undecided; ++i)
             m_session.Frames(1);
