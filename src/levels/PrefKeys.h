@@ -11,6 +11,9 @@ namespace PrefKeys {
 
 /// The level being played: its template number up to 74, its display number from 75.
 inline constexpr const char* LastLevel = "LastLevel";
+/// The furthest level reached, numbered as "LastLevel" is. Missing in a store from before it
+/// was kept: that store has reached "LastLevel" (see Progress).
+inline constexpr const char* FurthestLevel = "FurthestLevel";
 /// The template number of the level being played in the beyond stage.
 inline constexpr const char* LastLevel_R = "LastLevel_R";
 /// 1 once the player has been in the beyond stage.
@@ -26,10 +29,10 @@ inline constexpr const char* sessionstart_levels = "sessionstart_levels";
 inline constexpr const char* Demo = "Demo";
 inline constexpr const char* currentUnlockedsling = "currentUnlockedsling";
 
-/// The ten keys, in the order above.
-inline constexpr std::array<const char*, 10> All = {
-    LastLevel, LastLevel_R,  FirstTime,           SoundSetting, MusicSetting,
-    ADSUNLOCK, sessionstart, sessionstart_levels, Demo,         currentUnlockedsling};
+/// The eleven keys, in the order above.
+inline constexpr std::array<const char*, 11> All = {
+    LastLevel, FurthestLevel, LastLevel_R,         FirstTime, SoundSetting,        MusicSetting,
+    ADSUNLOCK, sessionstart,  sessionstart_levels, Demo,      currentUnlockedsling};
 
 } // namespace PrefKeys
 

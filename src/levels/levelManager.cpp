@@ -6,6 +6,7 @@
 #include "levels/Global.h"
 #include "levels/LevelTemplates.h"
 #include "levels/PrefKeys.h"
+#include "levels/Progress.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/content/Instantiate.h"
 #include "platform/core/ContentError.h"
@@ -189,7 +190,7 @@ void levelManager::Loader() {
         Level->SetText("Level " + std::to_string(shown));
     ResetCamera();
     HidePanels(game);
-    prefs.SetInt(PrefKeys::LastLevel, levelNumber <= LevelTemplates::kCount ? levelNumber : Beyond);
+    Progress::Reach(prefs, LevelToStore());
     ClearLevel();
     if (levelNumber >= kFirstBeyond)
         _LastLevel = Beyond;
@@ -238,9 +239,13 @@ void levelManager::LevelComplete() {
     GetEngine().SetTimeScale(1.0f);
 }
 
+int levelManager::LevelToStore() const {
+    return levelNumber <= LevelTemplates::kCount ? levelNumber : Beyond;
+}
+
 void levelManager::KeepWin() {
     Prefs& prefs = GetEngine().GetPrefs();
-    prefs.SetInt(PrefKeys::LastLevel, levelNumber <= LevelTemplates::kCount ? levelNumber : Beyond);
+    Progress::Reach(prefs, LevelToStore());
     if (levelNumber >= kFirstBeyond || _LastLevel >= kFirstBeyond)
         prefs.SetInt(PrefKeys::LastLevel_R, a);
 }

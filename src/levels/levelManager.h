@@ -88,6 +88,9 @@ private:
     /// Places a found template under this object (its tile map behind the elements) and
     /// counts the pins of the level.
     void PlaceLevel(const LevelTemplates::Found& found);
+    /// The number the loading step stores for the level it loads: the counter in the numbered
+    /// stage, else the beyond number.
+    int LevelToStore() const;
     /// Stores what the next loading step will store ("LastLevel", and "LastLevel_R" when that
     /// step is in the beyond stage), so that a launch after quitting on the pass panel, or after
     /// the app was killed there, starts the next level.

@@ -2,7 +2,7 @@
 
 #include "ads/Ads_Manager.h"
 #include "audio/AudioManager.h"
-#include "levels/PrefKeys.h"
+#include "levels/Progress.h"
 #include "menu/MenuLinks.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/core/Engine.h"
@@ -99,7 +99,7 @@ void MainMenuManager::TESTLOADER() {
     if (!level)
         throw std::invalid_argument("TESTLOADER: \"" + text +
                                     "\" is not a whole number that fits in 32 bits");
-    GetEngine().GetPrefs().SetInt(PrefKeys::LastLevel, *level);
+    Progress::Choose(GetEngine().GetPrefs(), *level);
 }
 
 void MainMenuManager::OnShareClicked() {

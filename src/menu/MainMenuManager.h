@@ -47,8 +47,8 @@ public:
     void OpenPrivacyPolicy();
     /// Click, then opens the maker's store page.
     void OpenMoreGames();
-    /// Stores the test field's number under "LastLevel"; throws, storing nothing, when the text
-    /// is not a 32-bit whole number.
+    /// Stores the test field's number as the level to play (the furthest level stays); throws,
+    /// storing nothing, when the text is not a 32-bit whole number.
     void TESTLOADER();
     /// Sends the game's store page as plain text through the share sheet.
     void OnShareClicked();

@@ -47,6 +47,9 @@ void ExpectStep(FlowWorld& flow, const Step& s) {
     std::vector<std::string> expected;
     if (s.firstTimeWritten)
         expected.push_back(Key(PrefKeys::FirstTime, 1));
+    // Every level after the first is the furthest one reached so far.
+    if (s.step > 1)
+        expected.push_back(Key(PrefKeys::FurthestLevel, s.lastLevel));
     expected.push_back(Key(PrefKeys::LastLevel, s.lastLevel));
     if (s.beyond) {
         const int t = flow.GetPrefs().GetInt(PrefKeys::LastLevel_R);
@@ -333,9 +336,9 @@ TEST(LevelFlow, ThePassStepRunsUnlessTheLevelIsFailedAndNotWon) {
 
         ExpectPassPanel(flow, c.runs);
         EXPECT_FLOAT_EQ(camera.orthographicSize, c.runs ? 20.0f : 12.0f);
-        // The win is kept at once: level 2 is the one to play next.
-        EXPECT_EQ(flow.World().PrefWrites(),
-                  c.runs ? std::vector<std::string>{"LastLevel=2"} : std::vector<std::string>{});
+        // The win is kept at once: level 2 is the one to play next, and the furthest reached.
+        const std::vector<std::string> kept = {"FurthestLevel=2", "LastLevel=2"};
+        EXPECT_EQ(flow.World().PrefWrites(), c.runs ? kept : std::vector<std::string>{});
         EXPECT_FLOAT_EQ(flow.GetEngine().GetTime().timeScale, 1.0f);
     }
 }

@@ -103,14 +103,20 @@ TEST(MainMenuManager, TestLoaderStoresOnlyWholeNumbersThatFitIn32Bits) {
                           {"12abc", {}}, {"2147483648", {}}, {"2147483647", 2147483647}};
     MenuWorld menu;
     ASSERT_TRUE(menu.Press("Settings"));
+    bool picked = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         menu.World().Clear();
         menu.Type(c.text);
         ASSERT_TRUE(menu.Press("TestLoad"));
         if (c.stored) {
-            EXPECT_EQ(menu.World().PrefWrites(),
-                      std::vector<std::string>{"LastLevel=" + std::to_string(*c.stored)});
+            // The first pick keeps the furthest level reached (level 1 here) in its own key.
+            std::vector<std::string> expected;
+            if (!picked)
+                expected.push_back("FurthestLevel=1");
+            expected.push_back("LastLevel=" + std::to_string(*c.stored));
+            picked = true;
+            EXPECT_EQ(menu.World().PrefWrites(), expected);
             EXPECT_TRUE(menu.World().Logs("error").empty());
         } else {
             EXPECT_TRUE(menu.World().PrefWrites().empty());

@@ -89,9 +89,11 @@ TEST(GamePlayScene, ThePassPanelsReplayAndNextControlsLoadTheLevels) {
     EXPECT_GT(passShown[1] - passShown[0], 8.0);
 
     EXPECT_EQ(run.Labels(), (std::vector<std::string>{"Level 1", "Level 2"}));
-    // Each win is kept as it comes up; the next control's load stores the same level again.
-    EXPECT_EQ(run.PrefWrites(), (std::vector<std::string>{"LastLevel=1", "LastLevel=2",
-                                                          "LastLevel=2", "LastLevel=2"}));
+    // Each win is kept as it comes up (the first also reaches level 2 for the first time); the
+    // next control's load stores the same level again.
+    EXPECT_EQ(run.PrefWrites(),
+              (std::vector<std::string>{"LastLevel=1", "FurthestLevel=2", "LastLevel=2",
+                                        "LastLevel=2", "LastLevel=2"}));
     EXPECT_EQ(HeadlessRun::Tagged(run.LastState(), "Player"), "LevelManager/level2/Santa");
     EXPECT_EQ(run.LastState()["levelManager"]["levelNumber"], 3);
     EXPECT_TRUE(run.Logs("error").empty()) << run.Errors();
