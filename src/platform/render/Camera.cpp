@@ -3,6 +3,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gp {
 
 GIFTPIN_COMPONENT(Camera) {
@@ -38,6 +41,26 @@ Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
 void Camera::SetPosition(Vec3 position) {
     Object().SetPosition({position.x, position.y});
     depth = position.z;
+}
+
+void Camera::Shake(float reach, double seconds) {
+    m_shakeStart = GetEngine().GetTime().time;
+    m_shakeSeconds = seconds;
+    m_shakeReach = std::max(0.0f, reach);
+}
+
+Camera::Jolt Camera::JoltNow() const {
+    const double t = GetEngine().GetTime().time - m_shakeStart;
+    if (m_shakeSeconds <= 0.0 || t < 0.0 || t >= m_shakeSeconds)
+        return {};
+    const auto fade = static_cast<float>(1.0 - t / m_shakeSeconds);
+    const float zoom = 1.0f + m_shakeReach * fade;
+    // A zoomed view leaves this share of each half of the view to move in without uncovering.
+    const float room = 1.0f - 1.0f / zoom;
+    const auto phase = static_cast<float>(t) * 6.2831853f;
+    return {zoom, Vec2{HalfWidth() * std::sin(phase * 19.0f),
+                       orthographicSize * std::cos(phase * 13.0f)} *
+                      room};
 }
 
 Vec3 Camera::Position3() const {

@@ -24,6 +24,22 @@ public:
     Vec3 Position3() const;
     /// Half the visible width in world units, for the game view's aspect.
     float HalfWidth() const;
+
+    /// How the drawn view is jolted now: a zoom of 1 or more about the view's centre, and an
+    /// offset in world units small enough that the zoomed view still fills the whole view.
+    struct Jolt {
+        float zoom = 1.0f;
+        Vec2 offset;
+    };
+    /// Shakes the drawn view for `seconds` of game time, zooming in by up to `reach` of its
+    /// size and fading out. Only drawing sees it: the camera's place and taps stay as they are.
+    void Shake(float reach, double seconds);
+    Jolt JoltNow() const;
+
+private:
+    double m_shakeStart = 0.0;
+    double m_shakeSeconds = 0.0;
+    float m_shakeReach = 0.0f;
 };
 
 } // namespace gp

@@ -20,12 +20,14 @@ SDL_Rect Letterbox(int outputWidth, int outputHeight, Vec2 view) {
 }
 
 SDL_FPoint RenderContext::WorldToPixel(Vec2 world) const {
-    const Vec2 screen = camera->WorldToScreenPoint(world);
-    return {screen.x * scale, screen.y * scale};
+    const Vec2 screen = camera->WorldToScreenPoint(world - jolt.offset);
+    const Vec2 centre = viewSize * 0.5f;
+    const Vec2 jolted = centre + (screen - centre) * jolt.zoom;
+    return {jolted.x * scale, jolted.y * scale};
 }
 
 float RenderContext::PixelsPerUnit() const {
-    return viewSize.y * scale / (2.0f * camera->orthographicSize);
+    return viewSize.y * scale * jolt.zoom / (2.0f * camera->orthographicSize);
 }
 
 void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,

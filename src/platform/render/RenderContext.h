@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteTextures.h"
 #include "platform/render/TextTextures.h"
 
@@ -10,7 +11,6 @@
 
 namespace gp {
 
-class Camera;
 class Engine;
 
 /// What one Draw hands to everything it draws: the SDL renderer with its viewport set to the
@@ -26,6 +26,7 @@ struct RenderContext {
     SDL_Rect viewport{};            ///< the game view in output pixels, letterbox removed
     float scale = 1.0f;             ///< output pixels per logical pixel
     double time = 0.0;              ///< game seconds, for moving surfaces
+    Camera::Jolt jolt;              ///< the camera's shake, drawn only
 
     /// The output pixel (relative to the viewport) that shows a world point.
     SDL_FPoint WorldToPixel(Vec2 world) const;

@@ -123,6 +123,8 @@ void Renderer::Draw(Engine& engine) {
     context.viewport = Letterbox(outputWidth, outputHeight, view);
     context.scale = static_cast<float>(context.viewport.h) / view.y;
     context.time = engine.GetTime().time;
+    if (context.camera)
+        context.jolt = context.camera->JoltNow();
 
     const Color background = context.camera ? context.camera->background : Color{0, 0, 0, 1};
     const std::vector<DrawItem> items =

@@ -82,11 +82,18 @@ protected:
         return player;
     }
 
-    /// Kid > 0 "Face" (> "Happy", "Sad"), 1 "Body"; the player on the kid.
+    /// The hidden bursts a figure shows when lava or a hazard gets it.
+    void Bursts(SceneObject& figure) {
+        engine.CreateObject("Burn", &figure).SetActive(false);
+        engine.CreateObject("Hit", &figure).SetActive(false);
+    }
+
+    /// Kid > 0 "Face" (> "Happy", "Sad"), 1 "Body", 2 "Burn", 3 "Hit"; the player on the kid.
     Tree Kid() {
         SceneObject& kid = Dormant("Kid");
         Faces(kid, "kid_face_wait", "kid_face_happy", "kid_face_sad");
         Sprite(kid, "Body", "kid");
+        Bursts(kid);
         AnimationPlayer& player =
             Player(kid, {"BoyAnim", "BoyWin", "Boylose", "BombKillKid", "SpikeKillKid"});
         kid.SetActive(true);
@@ -94,7 +101,7 @@ protected:
     }
 
     /// Santa > 0 "Figure" (> "Body", "Gift"), 1 "Still", 2 "GiftEffect", 3 "Face" (> "Happy",
-    /// "Sad"); the player on the figure.
+    /// "Sad"), 4 "Burn", 5 "Hit"; the player on the figure.
     Tree Santa() {
         SceneObject& santa = Dormant("Santa");
         santa.SetLocalScale({-1.0f, 1.0f});
@@ -104,16 +111,20 @@ protected:
         Sprite(santa, "Still", "santa").SetActive(false);
         engine.CreateObject("GiftEffect", &santa).SetActive(false);
         Faces(santa, "santa_face_happy", "santa_face_happy", "santa_face_sad");
+        Bursts(santa);
         AnimationPlayer& player = Player(figure, {"PlayerMovement", "PlayerGift1", "Santalose",
                                                   "SpikeKillSanta", "BombKillSanta"});
         santa.SetActive(true);
         return {&figure, &player};
     }
 
-    /// A hazard > "Body"; the player on the hazard, which also carries its physics body.
+    /// A hazard > "Body" (and a bomb's hidden "Blast"); the player on the hazard, which also
+    /// carries its physics body.
     Tree Hazard(const std::string& sprite, const std::vector<std::string>& clips) {
         SceneObject& hazard = Dormant(sprite);
         Sprite(hazard, "Body", sprite);
+        if (sprite == "bomb")
+            engine.CreateObject("Blast", &hazard).SetActive(false);
         AnimationPlayer& player = Player(hazard, clips);
         hazard.SetActive(true);
         return {&hazard, &player};
@@ -135,6 +146,7 @@ protected:
         SceneObject& santa = Dormant("SantaLoop");
         Sprite(santa, "Body", "santa");
         Faces(santa, "santa_face_happy", "santa_face_happy", "santa_face_sad");
+        Bursts(santa);
         AnimationPlayer& player = Player(santa, {"SantaMenu 1"});
         santa.SetActive(true);
         return {&santa, &player};

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace gp {
 namespace {
 
@@ -57,6 +61,40 @@ TEST_P(CameraViews, ASpriteIsDrawnWhereTheCameraSaysItsPointIs) {
     for (const Vec2 away : {Vec2{-4.8f, 9.0f}, Vec2{-3.2f, 9.0f}, Vec2{-4.0f, 9.8f}})
         EXPECT_TRUE(test::Near(test::PixelAtWorld(*renderer, engine, away), 0, 0, 0))
             << away.x << ", " << away.y;
+}
+
+TEST(CameraShake, JoltsTheDrawnViewInwardsAndFadesLeavingTapsAlone) {
+    test::FixtureSprites sprites;
+    Engine engine;
+    engine.GetInput().screenSize = {540.0f, 960.0f};
+    Camera& camera = test::AddMainCamera(engine);
+    // A backdrop exactly the size of the view: a jolt must never uncover its edges.
+    test::AddSprite(engine, "Backdrop", "white", {}, {22.5f, 40.0f});
+    const Vec2 tapped = camera.ScreenToWorldPoint({100.0f, 700.0f});
+    camera.Shake(0.04f, 0.3);
+    auto renderer = test::Offscreen();
+    float strongest = 1.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        const Camera::Jolt jolt = camera.JoltNow();
+        strongest = std::max(strongest, jolt.zoom);
+        EXPECT_GE(jolt.zoom, 1.0f);
+        const float roomX = camera.HalfWidth() * (1.0f - 1.0f / jolt.zoom);
+        const float roomY = camera.orthographicSize * (1.0f - 1.0f / jolt.zoom);
+        EXPECT_LE(std::abs(jolt.offset.x), roomX + 1e-4f);
+        EXPECT_LE(std::abs(jolt.offset.y), roomY + 1e-4f);
+        renderer->Draw(engine);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{539, 959}, std::pair{0, 959}})
+            EXPECT_TRUE(test::Near(renderer->PixelAt(x, y), 255, 255, 255)) << x << ", " << y;
+        const Vec2 now = camera.ScreenToWorldPoint({100.0f, 700.0f});
+        EXPECT_FLOAT_EQ(now.x, tapped.x);
+        EXPECT_FLOAT_EQ(now.y, tapped.y);
+        engine.Tick();
+    }
+    EXPECT_GT(strongest, 1.02f) << "it shook";
+    const Camera::Jolt after = camera.JoltNow();
+    EXPECT_EQ(after.zoom, 1.0f);
+    EXPECT_EQ(after.offset.x, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, CameraViews,

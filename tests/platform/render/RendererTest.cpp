@@ -1,6 +1,7 @@
 #include "RenderTestKit.h"
 
 #include "platform/render/LiquidBlob.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/TilemapRenderer.h"
 #include "platform/render/TrailRenderer.h"
 
@@ -179,6 +180,38 @@ TEST_F(RendererTest, TilemapBacksPitsBelowTheGroundsRimsWithItsBackWall) {
     EXPECT_TRUE(test::Near(At({1.5f, -3.5f}), 255, 255, 0)) << "the back wall is drawn";
     EXPECT_TRUE(IsBackground(At({4.5f, -1.5f}))) << "above the lower rim the background shows";
     EXPECT_TRUE(IsBackground(At({0.5f, -2.5f}))) << "a step down at the edge is no pit";
+}
+
+TEST_F(RendererTest, AParticleBurstFliesOutFromWhereItStartedAndIsGoneAfterItsLifetime) {
+    SceneObject& blast = engine.CreateObject("Blast");
+    blast.SetActive(false);
+    blast.SetPosition({2.0f, 3.0f});
+    ParticleBurst& burst = blast.AddComponent<ParticleBurst>();
+    burst.sprite = "red";
+    burst.count = 8;
+    burst.speed = 10.0f;
+    burst.gravity = 0.0f;
+    burst.lifetime = 0.5f;
+    burst.startSize = burst.endSize = 0.8f;
+    blast.SetActive(true);
+    blast.SetPosition({-6.0f, -6.0f}); // the pieces keep to where the burst began
+    const auto redAround = [&](float radius) {
+        int red = 0;
+        for (int i = 0; i < 64; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / 64.0f;
+            const Pixel p = At(Vec2{2.0f, 3.0f} + Vec2{std::cos(angle), std::sin(angle)} * radius);
+            red += p.r > 160 && p.b < 100 ? 1 : 0; // red, fading
+        }
+        return red;
+    };
+    engine.RunFrames(12); // 0.2 s: the pieces are 0.9 to 2 units out
+    Draw();
+    EXPECT_EQ(redAround(0.3f), 0) << "nothing is left at the centre";
+    EXPECT_GT(redAround(1.0f) + redAround(1.45f) + redAround(1.9f), 0)
+        << "the pieces are out on their way";
+    engine.RunFrames(24);
+    Draw();
+    EXPECT_EQ(redAround(4.0f) + redAround(6.0f), 0) << "gone after its lifetime";
 }
 
 TEST_F(RendererTest, TilemapReportsACharacterTheLegendDoesNotNameAndDrawsTheRest) {

@@ -1,0 +1,64 @@
+#include "platform/render/ParticleBurst.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/RenderContext.h"
+
+#include <cmath>
+
+namespace gp {
+
+GIFTPIN_COMPONENT(ParticleBurst) {
+    type.Field("sprite", &ParticleBurst::sprite)
+        .Field("count", &ParticleBurst::count)
+        .Field("speed", &ParticleBurst::speed)
+        .Field("lifetime", &ParticleBurst::lifetime)
+        .Field("gravity", &ParticleBurst::gravity)
+        .Field("startSize", &ParticleBurst::startSize)
+        .Field("endSize", &ParticleBurst::endSize)
+        .Field("color", &ParticleBurst::color)
+        .Field("sortingLayer", &ParticleBurst::sortingLayer)
+        .Field("sortingOrder", &ParticleBurst::sortingOrder);
+}
+
+namespace {
+constexpr float kTau = 6.2831853f;
+
+/// A fixed value in [0, 1) for piece `i` and channel `salt`: the same burst every time.
+float Spread(int i, unsigned salt) {
+    unsigned h = static_cast<unsigned>(i) * 2654435761u ^ salt * 2246822519u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xFFFFu) / 65536.0f;
+}
+} // namespace
+
+void ParticleBurst::OnEnable() {
+    m_start = GetEngine().GetTime().time;
+    m_origin = Object().Position();
+}
+
+void ParticleBurst::Draw(const RenderContext& context) const {
+    const auto t = static_cast<float>(context.time - m_start);
+    if (sprite.empty() || count <= 0 || t < 0.0f || t >= lifetime)
+        return;
+    const float life = t / lifetime;
+    Color tint = color;
+    tint.a *= 1.0f - life * life;
+    const float size = (startSize + (endSize - startSize) * life) * context.PixelsPerUnit();
+    for (int i = 0; i < count; ++i) {
+        const float angle =
+            kTau * (static_cast<float>(i) + 0.8f * Spread(i, 1)) / static_cast<float>(count);
+        const float fling = speed * (0.45f + 0.55f * Spread(i, 2));
+        const Vec2 at = m_origin + Vec2{std::cos(angle), std::sin(angle)} * (fling * t) -
+                        Vec2{0.0f, 0.5f * gravity * t * t};
+        const SDL_FPoint centre = context.WorldToPixel(at);
+        const float turn = 360.0f * Spread(i, 3) + 240.0f * t;
+        context.DrawSprite(sprite, {centre.x - size / 2.0f, centre.y - size / 2.0f, size, size},
+                           turn, SDL_FLIP_NONE, tint);
+    }
+}
+
+} // namespace gp

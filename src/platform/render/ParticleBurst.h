@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/render/SortingLayer.h"
+#include "platform/render/WorldRenderer.h"
+
+#include <string>
+
+namespace gp {
+
+/// A burst of sprites thrown out from the object when it becomes active: `count` pieces fly
+/// outwards at up to `speed` units a second, fall under `gravity`, shrink from `startSize` to
+/// `endSize` and fade over `lifetime` seconds of game time. The pieces are drawn only: they are
+/// no bodies, and their spread comes from a fixed pattern, not the game's random numbers, so a
+/// burst never changes what happens in a level. Authored fields: sprite, count, speed, lifetime,
+/// gravity, startSize, endSize, color, sortingLayer, sortingOrder.
+class ParticleBurst : public WorldRenderer {
+public:
+    std::string sprite;
+    int count = 12;
+    float speed = 4.0f;
+    float lifetime = 0.6f;
+    float gravity = 6.0f;
+    float startSize = 0.4f;
+    float endSize = 0.1f;
+    Color color;
+    SortingLayer sortingLayer;
+    int sortingOrder = 0;
+
+    /// Starts the burst from where the object is now.
+    void OnEnable() override;
+    int DrawLayer() const override { return sortingLayer.Index(); }
+    int DrawOrder() const override { return sortingOrder; }
+    void Draw(const RenderContext& context) const override;
+
+private:
+    double m_start = 0.0;
+    Vec2 m_origin;
+};
+
+} // namespace gp
