@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderContext.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TilemapRenderer.h"
 
@@ -22,6 +23,7 @@ constexpr int kShotFrames = 90; // as the level checker's start picture
 constexpr float kViewBottom = -20.0f;
 constexpr float kViewHalfWidth = 11.25f;
 constexpr int kSameColour = 6;
+constexpr Vec2 kView{540.0f, 960.0f};
 
 bool Same(Pixel a, Pixel b) {
     return std::abs(a.r - b.r) <= kSameColour && std::abs(a.g - b.g) <= kSameColour &&
@@ -29,7 +31,7 @@ bool Same(Pixel a, Pixel b) {
 }
 } // namespace
 
-LevelPicture::LevelPicture(int level) {
+LevelPicture::LevelPicture(int level, int width, int height) : m_width(width), m_height(height) {
     std::string pattern = (fs::temp_directory_path() / "giftpin-picture-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
@@ -43,7 +45,7 @@ LevelPicture::LevelPicture(int level) {
     m_engine->LoadSceneNow("GamePlay");
     m_engine->RunFrames(kShotFrames);
     std::string error;
-    m_picture = Renderer::CreateOffscreen(540, 960, error);
+    m_picture = Renderer::CreateOffscreen(width, height, error);
     if (!m_picture)
         throw std::runtime_error(error);
     m_picture->Draw(*m_engine);
@@ -70,6 +72,7 @@ GroundCells LevelPicture::Ground() const {
     const size_t columns = static_cast<size_t>(std::ceil(2.0f * kViewHalfWidth + 1.0f));
     ground.tiled.assign(rows, std::vector<bool>(columns, false));
     ground.solid = ground.tiled;
+    ground.sprite.assign(rows, std::vector<std::string>(columns));
     std::vector<const BoxCollider2D*> boxes;
     for (const SceneObject* terrain : m_engine->FindAllWithTag("Terrain"))
         if (const auto* box = terrain->GetComponent<BoxCollider2D>();
@@ -78,7 +81,9 @@ GroundCells LevelPicture::Ground() const {
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < columns; ++c) {
             const Vec2 centre = ground.Centre(r, c);
-            ground.tiled[r][c] = tiles->TileAt(r, c) != nullptr;
+            const std::string* tile = tiles->TileAt(r, c);
+            ground.tiled[r][c] = tile != nullptr;
+            ground.sprite[r][c] = tile ? *tile : "";
             ground.solid[r][c] =
                 ground.tiled[r][c] ||
                 std::any_of(boxes.begin(), boxes.end(),
@@ -100,17 +105,24 @@ GroundCells LevelPicture::Ground() const {
     return ground;
 }
 
+float LevelPicture::PixelsPerUnit() const {
+    const SDL_Rect view = Letterbox(m_width, m_height, kView);
+    return static_cast<float>(view.h) / (2.0f * Camera::Main(*m_engine)->orthographicSize);
+}
+
 Pixel LevelPicture::At(Renderer& renderer, Vec2 world) const {
+    const SDL_Rect view = Letterbox(m_width, m_height, kView);
+    const float scale = static_cast<float>(view.h) / kView.y;
     const Vec2 screen = Camera::Main(*m_engine)->WorldToScreenPoint(world);
-    const int x = std::clamp(static_cast<int>(screen.x), 0, renderer.Width() - 1);
-    const int y = std::clamp(static_cast<int>(screen.y), 0, renderer.Height() - 1);
+    const int x = std::clamp(view.x + static_cast<int>(screen.x * scale), 0, renderer.Width() - 1);
+    const int y = std::clamp(view.y + static_cast<int>(screen.y * scale), 0, renderer.Height() - 1);
     return renderer.PixelAt(x, y);
 }
 
 bool LevelPicture::ShowsBackground(Vec2 world) {
     if (!m_backdrop) {
         std::string error;
-        m_backdrop = Renderer::CreateOffscreen(540, 960, error);
+        m_backdrop = Renderer::CreateOffscreen(m_width, m_height, error);
         if (!m_backdrop)
             throw std::runtime_error(error);
         SceneObject* flow = m_engine->Find("LevelManager");

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gp::test {
@@ -19,6 +20,7 @@ namespace gp::test {
 struct GroundCells {
     Vec2 origin; ///< the top-left corner of row 0, column 0, in the world
     std::vector<std::vector<bool>> tiled, solid, below;
+    std::vector<std::vector<std::string>> sprite; ///< the tile's sprite, "" where none
 
     /// The world point at the centre of a cell.
     Vec2 Centre(size_t row, size_t column) const {
@@ -26,11 +28,11 @@ struct GroundCells {
     }
 };
 
-/// A shipped level placed in the real GamePlay scene and drawn as the player first sees it,
-/// at the 540 x 960 view.
+/// A shipped level placed in the real GamePlay scene and drawn as the player first sees it, in
+/// an output of `width` x `height` pixels (the 540 x 960 view, letterboxed to fit).
 class LevelPicture {
 public:
-    explicit LevelPicture(int level);
+    explicit LevelPicture(int level, int width = 540, int height = 960);
     ~LevelPicture();
     LevelPicture(const LevelPicture&) = delete;
     LevelPicture& operator=(const LevelPicture&) = delete;
@@ -41,6 +43,11 @@ public:
     /// Whether the picture shows the bare background (the backdrop with no level or panel over
     /// it) at, or within a third of a unit of, the world point.
     bool ShowsBackground(Vec2 world);
+    /// The picture's pixel at a world point.
+    Pixel At(Vec2 world) const { return At(*m_picture, world); }
+    /// Output pixels per world unit.
+    float PixelsPerUnit() const;
+    Renderer& Picture() { return *m_picture; }
 
 private:
     Pixel At(Renderer& renderer, Vec2 world) const;
@@ -50,6 +57,7 @@ private:
     std::unique_ptr<Prefs> m_prefs;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<AdServices> m_ads;
+    int m_width, m_height;
     std::unique_ptr<Renderer> m_picture, m_backdrop;
 };
 

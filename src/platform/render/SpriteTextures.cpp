@@ -21,6 +21,25 @@ constexpr long long kKeepFrames = 300;
 constexpr int kMinWidth = 4;
 constexpr int kMaxWidth = 4096;
 
+/// SDL_image rounds some widths up by a pixel when it rasterises an SVG (15 comes out 16 wide)
+/// and leaves that last column and row empty: stretched into its box, such a tile shows a line
+/// of whatever lies behind it. Cuts the surface back to the size asked for, in place of `loaded`.
+SDL_Surface* TrimRoundedUp(SDL_Surface* loaded, int width, float aspect) {
+    const int height =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / aspect)));
+    if (!loaded || loaded->w <= width || loaded->w > width + 1 || loaded->h < height)
+        return loaded;
+    SDL_Surface* trimmed =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, loaded->format->format);
+    if (!trimmed)
+        return loaded;
+    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+    SDL_Rect part{0, 0, width, height};
+    SDL_BlitSurface(loaded, &part, trimmed, nullptr);
+    SDL_FreeSurface(loaded);
+    return trimmed;
+}
+
 /// Whether every pixel of an ABGR8888 surface is fully covered.
 bool IsOpaque(const SDL_Surface* surface) {
     const auto* row = static_cast<const Uint8*>(surface->pixels);
@@ -111,6 +130,8 @@ SpriteTextures::Texture SpriteTextures::Make(const std::string& sprite, int widt
         SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
     SDL_Surface* loaded = source.svg ? IMG_LoadSizedSVG_RW(bytes, width, 0) : IMG_Load_RW(bytes, 0);
     SDL_RWclose(bytes);
+    if (source.svg)
+        loaded = TrimRoundedUp(loaded, width, source.aspect > 0.0f ? source.aspect : 1.0f);
     // One format for all, the one SVGs are rasterised in. Measured on the software renderer:
     // small sprites of it copy into the ARGB8888 frame faster than same-format ones do.
     SDL_Surface* surface =
