@@ -131,10 +131,6 @@ bool LevelSession::PinPresent(int pin) const {
     return PinObject(pin).ActiveInHierarchy();
 }
 
-Vec2 LevelSession::PinPlace(int pin) const {
-    return PinObject(pin).Position();
-}
-
 bool LevelSession::PinSlides(int pin) const {
     const keyTrigger* key = KeyOf(PinObject(pin));
     return key && (key->_isSlideKey || key->_isSlideActionKey);
@@ -149,7 +145,7 @@ int LevelSession::PinMoveFrames(int pin) const {
     return kPullFrames;
 }
 
-Vec2 LevelSession::Tap(int pin) {
+LevelSession::TapResult LevelSession::Tap(int pin) {
     SceneObject& object = PinObject(pin);
     SceneObject* area = object.FindChild("TapArea");
     const Collider2D* box = area ? area->GetComponent<Collider2D>() : nullptr;
@@ -161,10 +157,17 @@ Vec2 LevelSession::Tap(int pin) {
     input.pointerScreen = camera->WorldToScreenPoint(world);
     input.pointerDown = true;
     input.pointerHeld = true;
+    // Every tap a pin takes, of any kind, sounds "Pin" in its frame; a refused one never does.
+    bool taken = false;
+    Trace::SetListener([&](const nlohmann::json& event) {
+        if (event.value("ev", "") == "sound" && event.value("name", "") == "Pin")
+            taken = true;
+    });
     m_engine->Tick();
+    Trace::SetListener(nullptr);
     input.pointerHeld = false;
     input.pointerUp = true;
-    return world;
+    return {world, taken};
 }
 
 bool LevelSession::Press(const std::string& name) {

@@ -41,14 +41,18 @@ public:
     const std::vector<std::string>& PinNames() const { return m_pinNames; }
     /// Whether the pin is still in the level and would see a tap (pulled pins are gone).
     bool PinPresent(int pin) const;
-    /// Where the pin is now: a pin that took a tap moves away from where it was.
-    Vec2 PinPlace(int pin) const;
     /// Whether the pin slides rather than being pulled.
     bool PinSlides(int pin) const;
     /// Frames a tap on the pin keeps it moving.
     int PinMoveFrames(int pin) const;
-    /// Taps the centre of the pin's tap area for one frame; returns the world point tapped.
-    Vec2 Tap(int pin);
+    /// A tap on a pin: where it landed, and whether the pin took it (a locked pin, or any pin
+    /// before the pins take taps, refuses it).
+    struct TapResult {
+        Vec2 point;
+        bool taken = false;
+    };
+    /// Taps the centre of the pin's tap area for one frame.
+    TapResult Tap(int pin);
     /// Clicks the active control named `name`; false when no such control is active.
     bool Press(const std::string& name);
 

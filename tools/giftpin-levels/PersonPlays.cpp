@@ -1,9 +1,7 @@
 #include "PersonPlays.h"
 
-#include <algorithm>
 #include <random>
 #include <string>
-#include <utility>
 
 namespace gp {
 
@@ -34,23 +32,11 @@ private:
     std::mt19937 m_engine;
 };
 
-// A person taps again, at the same pace, a pin that did not move for his tap (tapped before
-// the pins take taps, or while it was locked) and is still there.
-constexpr int kRetries = 3;
-constexpr float kMovedDistance = 0.5f;
-
-std::vector<int> Refused(const LevelSession& session,
-                         const std::vector<std::pair<int, Vec2>>& tapped) {
-    std::vector<int> refused;
-    for (const auto& [pin, before] : tapped) {
-        const Vec2 now = session.PinPlace(pin);
-        const float dx = now.x - before.x;
-        const float dy = now.y - before.y;
-        if (session.PinPresent(pin) && dx * dx + dy * dy < kMovedDistance * kMovedDistance)
-            refused.push_back(pin);
-    }
-    return refused;
-}
+// A person taps a pin that refused his tap (a locked pin, or any pin before the pins take
+// taps) again, at the same pace, before he goes on to the next: a few times, and for some
+// seconds at least, as a lock may take that long to open.
+constexpr int kLeastTries = 3;
+constexpr int kPatienceFrames = 8 * 60;
 
 std::vector<int> PresentPins(const LevelSession& session) {
     std::vector<int> pins;
@@ -64,19 +50,14 @@ std::vector<int> PresentPins(const LevelSession& session) {
 
 PlayRecord PlayAtPace(LevelSession& session, const std::vector<int>& order, int frames) {
     TimedPlay play(session, "pace " + std::to_string(frames) + " frames");
-    std::vector<int> due = order;
-    for (int round = 0; round < kRetries && !due.empty() && !session.Decided(); ++round) {
-        std::vector<std::pair<int, Vec2>> tapped;
-        for (int pin : due) {
+    for (int pin : order) {
+        for (int tries = 0; (tries < kLeastTries || tries * frames < kPatienceFrames) &&
+                            !play.Over() && !session.Decided();
+             ++tries) {
             play.Wait(frames);
-            tapped.emplace_back(pin, session.PinPlace(pin));
-            play.Tap(pin);
+            if (play.Tap(pin) || !session.PinPresent(pin))
+                break;
         }
-        int moving = 0;
-        for (int pin : due)
-            moving = std::max(moving, session.PinMoveFrames(pin));
-        play.Wait(moving);
-        due = Refused(session, tapped);
     }
     return play.Finish();
 }
@@ -100,8 +81,9 @@ PlayRecord PlayImpatiently(LevelSession& session, std::uint32_t seed) {
             play.Press("Resume");
             play.Wait(dice.Between(0, kLongestAfterResume));
         }
-        if (!play.Tap(pin))
+        if (!session.PinPresent(pin))
             continue;
+        play.Tap(pin);
         sliding = session.PinSlides(pin) ? session.PinMoveFrames(pin) : 0;
         if (dice.Chance(kDoubleTapChance)) {
             play.Wait(dice.Between(1, kDoubleTapMostFrames));

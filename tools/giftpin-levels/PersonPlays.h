@@ -12,7 +12,7 @@ namespace gp {
 extern const std::vector<int> kPaceFrames;
 
 /// Taps the pins of the order, the given frames apart, the first that long after the pins take
-/// taps; pins that did not move for their tap are tapped again, in order, at the same pace. The
+/// taps; a pin that refuses its tap is tapped again at the same pace before the next. The
 /// session must be at the moment the pins take taps.
 PlayRecord PlayAtPace(LevelSession& session, const std::vector<int>& order, int frames);
 

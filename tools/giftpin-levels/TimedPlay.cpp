@@ -102,10 +102,10 @@ bool TimedPlay::Tap(int pin) {
     if (Over() || !m_session.PinPresent(pin))
         return false;
     const long long frame = m_session.Frame();
-    const Vec2 point = m_session.Tap(pin);
-    m_record.steps.push_back({frame, pin, "", point});
+    const LevelSession::TapResult tap = m_session.Tap(pin);
+    m_record.steps.push_back({frame, pin, "", tap.point});
     Watch();
-    return true;
+    return tap.taken;
 }
 
 bool TimedPlay::Press(const std::string& control) {

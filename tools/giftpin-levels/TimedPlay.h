@@ -49,7 +49,7 @@ public:
 
     /// Runs frames; stops early once the level has ended for good.
     void Wait(int frames);
-    /// Taps the pin when it is still in the level; false when it is gone.
+    /// Taps the pin when it is still in the level; false when it is gone or refused the tap.
     bool Tap(int pin);
     /// Presses the control when a player could; false when it is not there.
     bool Press(const std::string& control);
