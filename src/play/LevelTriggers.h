@@ -132,7 +132,7 @@ private:
     void PressTerrain(GameManager& game, const Collision2D& collision);
     void LeaveGround(GameManager& game, const Collision2D& collision);
     void LeaveRock(GameManager& game, const Collision2D& collision);
-    void StepOverRock(GameManager& game, const Collision2D& collision);
+    void StepOver(GameManager& game, const Collision2D& collision);
     void EnterRock(GameManager& game, Collider2D& other);
     void HoldFromAbove();
 

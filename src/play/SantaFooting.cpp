@@ -13,6 +13,7 @@
 #include "play/GameManager.h"
 #include "play/LevelTriggers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gp {
@@ -21,8 +22,11 @@ namespace {
 constexpr float kFloor = 0.5f;
 constexpr float kCeiling = -0.5f;
 constexpr float kHeadBumpPush = 50.0f;
-// Pressed against rock in his way, Santa hops again this often until he is over it.
+// Pressed against a low lump in his way (cooled lava, a fallen block, a marker), Santa steps
+// over it, at most this often, while it is no higher than his knees.
 constexpr double kStepOverEvery = 0.5;
+constexpr float kKneeHeight = 1.1f;
+constexpr float kStepClearance = 0.05f;
 
 float Ny(const Collision2D& collision) {
     return collision.contacts[0].normal.y;
@@ -36,8 +40,8 @@ bool OnFloor(const GameManager&, const Collision2D& collision) {
     return !collision.contacts.empty() && Ny(collision) > kFloor;
 }
 
-// A rock in his way: he touches its side while he may walk.
-bool RockAhead(const GameManager& game, const Collision2D& collision) {
+// Something in his way: he touches its side while he may walk.
+bool InHisWay(const GameManager& game, const Collision2D& collision) {
     return game._ReadyToMove && !game.Won() && !collision.contacts.empty() &&
            std::abs(Ny(collision)) <= kFloor;
 }
@@ -61,7 +65,9 @@ std::span<const LevelTriggers::ContactRow> LevelTriggers::FootingPersistRows() {
     static const ContactRow rows[] = {
         {"Player", "Terrain", HasPoints, &LevelTriggers::PressTerrain},
         {"Player", "Pin", OnFloor, &LevelTriggers::StandOnPin},
-        {"Player", "Rock", RockAhead, &LevelTriggers::StepOverRock},
+        {"Player", "Rock", InHisWay, &LevelTriggers::StepOver},
+        {"Player", "UnlockPin", InHisWay, &LevelTriggers::StepOver},
+        {"Player", "LockedPin", InHisWay, &LevelTriggers::StepOver},
     };
     return rows;
 }
@@ -159,14 +165,28 @@ void LevelTriggers::HoldFromAbove() {
     });
 }
 
-// A lump of cooled lava on the floor is lower than Santa's knees but too high to walk through:
-// the hop of his first touch may leave him pressed against it, so he hops on until he is over.
-void LevelTriggers::StepOverRock(GameManager& game, const Collision2D&) {
+// A lump on the floor lower than his knees (a blob of cooled lava, a rock block, a fallen
+// padlock) would stop his walk for good: pressed against it, he steps over it towards the kid,
+// as a walker steps over a stone; a hop could not do it, since leaving the floor stops him.
+// Anything higher is a wall.
+void LevelTriggers::StepOver(GameManager& game, const Collision2D& collision) {
+    const Collider2D* own = Object().GetComponent<Collider2D>();
     const double now = GetEngine().GetTime().time;
-    if (now - m_lastStepOver < kStepOverEvery)
+    const float toward = game._IsKidRight ? 1.0f : (game._IsKidLeft ? -1.0f : 0.0f);
+    if (!own || toward == 0.0f || now - m_lastStepOver < kStepOverEvery)
+        return;
+    const Bounds2D santa = own->Bounds();
+    const Bounds2D lump = collision.collider->Bounds();
+    const float top = lump.centre.y + lump.extents.y;
+    if (top - (santa.centre.y - santa.extents.y) > kKneeHeight ||
+        (lump.centre.x - santa.centre.x) * toward <= 0.0f)
         return;
     m_lastStepOver = now;
-    game.WalkOnIce();
+    const Vec2 at = Object().Position();
+    const Vec2 centreOffset = santa.centre - at;
+    const float x = lump.centre.x + toward * (lump.extents.x + santa.extents.x + kStepClearance);
+    const float y = std::max(santa.centre.y, top + santa.extents.y + kStepClearance);
+    Object().SetPosition(Vec2{x, y} - centreOffset);
 }
 
 void LevelTriggers::LeaveRock(GameManager& game, const Collision2D&) {
