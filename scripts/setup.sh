@@ -1,4 +1,4 @@
-# Shared set-up for ./play and ./test: install what the build needs, then configure and build.
+# Shared set-up for ./play, ./test and ./package: install what the build needs, then configure and build.
 # Sourced, not run; expects GIFTPIN_PRESET to name a CMake preset.
 
 giftpin_packages=(
@@ -10,6 +10,9 @@ giftpin_packages=(
 
 # The browser build (./play --web) and its test in a real browser; installed only when asked for.
 giftpin_web_packages=(emscripten node-acorn dpkg-dev python3 chromium python3-websocket)
+
+# The package's install test (.ci/package-test): a fresh Debian root and the validators.
+giftpin_package_test_packages=(debootstrap desktop-file-utils appstream)
 
 giftpin_missing_packages() {
     local pkg
