@@ -37,3 +37,11 @@ function(giftpin_forbid_headers target why)
   endforeach()
   target_include_directories(${target} BEFORE PRIVATE ${root})
 endfunction()
+
+# A test of a layer rule: builds <source> as a target of its own, named <name>, and passes when
+# the build's output matches <expected>. Give the target its layer's rules after the call.
+function(giftpin_layer_probe name source expected)
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
+  add_test(NAME Layers.${name} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${name})
+  set_tests_properties(Layers.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
+endfunction()

@@ -1,0 +1,2 @@
+// Must not build: the engine sees nothing of the game.
+#include "play/GameManager.h"
