@@ -173,6 +173,7 @@ void RealLevel::Tap(const std::string& name) {
 }
 
 void RealLevel::PlayToWin(
+    const std::vector<std::string>& order,
     const std::function<void(Phase, const std::function<void()>& tick)>& frame) {
     Engine& engine = *m_engine;
     const std::function<void()> tick = [&engine] {
@@ -191,7 +192,7 @@ void RealLevel::PlayToWin(
     run(Phase::SetUp, kReadyLimitFrames, Ready);
     if (!Ready())
         throw std::runtime_error("level " + std::to_string(m_level) + ": the pins never take taps");
-    for (const std::string& pin : WinningOrder(m_level)) {
+    for (const std::string& pin : order) {
         if (Won())
             break;
         Tap(pin);

@@ -35,12 +35,13 @@ public:
     /// The liquid blobs in the level, the tank's included.
     int Blobs() const;
 
-    /// Plays the level's winning order: waits until the pins take taps, taps each pin of the
+    /// Plays a winning order of pin names: waits until the pins take taps, taps each pin of the
     /// order 3 s after the one before (as the level checker does while Santa stands), then runs
     /// until the pass panel shows. `frame` runs around every frame: it is given the phase and
     /// the engine's one-frame step, which it must call once. Throws std::runtime_error when
     /// the level is not won.
-    void PlayToWin(const std::function<void(Phase, const std::function<void()>& tick)>& frame);
+    void PlayToWin(const std::vector<std::string>& order,
+                   const std::function<void(Phase, const std::function<void()>& tick)>& frame);
 
 private:
     void AddTank(int blobs);

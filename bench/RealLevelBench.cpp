@@ -132,7 +132,7 @@ void Physics(benchmark::State& state, int level, int blobs) {
     for (auto _ : state) {
         RealLevel play(level, blobs);
         StepTimer timer(play.GetEngine());
-        play.PlayToWin([](Phase, const std::function<void()>& tick) { tick(); });
+        play.PlayToWin(WinningOrder(level), [](Phase, const std::function<void()>& tick) { tick(); });
         bridge += timer.bridge;
         raw += timer.raw;
         steps += timer.steps;
@@ -266,7 +266,7 @@ DrawnPlay DrawPlay(int level, bool (*measured)(Phase)) {
     result.first = Milliseconds(Clock::now() - start);
     FramePacer pacer;
     bool done = false;
-    play.PlayToWin([&](Phase phase, const std::function<void()>& tick) {
+    play.PlayToWin(WinningOrder(level), [&](Phase phase, const std::function<void()>& tick) {
         const bool timed = measured(phase);
         done |= !timed && result.draws.Count() > 0;
         const auto frame = Clock::now();
@@ -319,7 +319,7 @@ void Headless(benchmark::State& state, int level, int blobs) {
     for (auto _ : state) {
         RealLevel play(level, blobs);
         const auto start = Clock::now();
-        play.PlayToWin([&](Phase, const std::function<void()>& tick) {
+        play.PlayToWin(WinningOrder(level), [&](Phase, const std::function<void()>& tick) {
             tick();
             ++frames;
         });
