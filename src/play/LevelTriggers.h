@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
+#include "platform/core/TagId.h"
 
 #include <span>
 #include <string>
@@ -76,10 +77,14 @@ private:
     /// One row of a reaction table: this element's tag, the other's tag, a condition on the
     /// level's state and the report (null: none) and the steps.
     template <class Report> struct Row {
-        const char* self;
-        const char* other;
-        bool (*condition)(const GameManager& game, Report report);
-        void (LevelTriggers::*steps)(GameManager& game, Report report);
+        using Condition = bool (*)(const GameManager& game, Report report);
+        using Steps = void (LevelTriggers::*)(GameManager& game, Report report);
+        Row(const char* selfTag, const char* otherTag, Condition when, Steps then)
+            : self(selfTag), other(otherTag), condition(when), steps(then) {}
+        TagId self;
+        TagId other;
+        Condition condition;
+        Steps steps;
     };
     using ContactRow = Row<const Collision2D&>;
     using TriggerRow = Row<Collider2D&>;

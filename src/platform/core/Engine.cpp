@@ -142,18 +142,20 @@ void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const
 }
 
 SceneObject* Engine::FindWithTag(const std::string& tag) const {
+    const TagId id(tag);
     SceneObject* found = nullptr;
     ForEachObject([&](SceneObject& o) {
-        if (!found && o.m_tag == tag && o.ActiveInHierarchy())
+        if (!found && o.m_tag == id && o.ActiveInHierarchy())
             found = &o;
     });
     return found;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
+    const TagId id(tag);
     std::vector<SceneObject*> found;
     ForEachObject([&](SceneObject& o) {
-        if (o.m_tag == tag && o.ActiveInHierarchy())
+        if (o.m_tag == id && o.ActiveInHierarchy())
             found.push_back(&o);
     });
     return found;

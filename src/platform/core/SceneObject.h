@@ -2,6 +2,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/TagId.h"
 
 #include <memory>
 #include <string>
@@ -23,9 +24,12 @@ public:
 
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
-    bool CompareTag(const std::string& tag) const { return m_tag == tag; }
+    const std::string& Tag() const { return m_tag.Name(); }
+    TagId GetTagId() const { return m_tag; }
+    void SetTag(std::string_view tag) { m_tag = TagId(tag); }
+    bool CompareTag(const std::string& tag) const { return m_tag.Name() == tag; }
+    /// The fast form, for code that compares often (report tables).
+    bool CompareTag(TagId tag) const { return m_tag == tag; }
     int Layer() const { return m_layer; }
     void SetLayer(int layer);
 
@@ -125,7 +129,7 @@ private:
 
     Engine& m_engine;
     std::string m_name;
-    std::string m_tag = "Untagged";
+    TagId m_tag;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_destroyPending = false;
