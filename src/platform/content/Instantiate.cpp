@@ -82,7 +82,9 @@ void Builder::Finish() {
         for (const auto& component : desc->components) {
             auto made = component.type->create();
             made->SetEnabled(component.enabled);
-            components.emplace_back(&object->Attach(std::move(made), component.type), &component);
+            components.emplace_back(
+                &object->Attach(std::move(made), component.type, component.type->calls),
+                &component);
         }
     for (const auto& [component, desc] : components)
         ReadFields(*component, *desc, component->Object());

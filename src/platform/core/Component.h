@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/core/ComponentCalls.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <string>
 
 namespace gp {
@@ -65,6 +67,9 @@ public:
 
     template <class T> T* GetComponent() const;
     Handle<Component> Self() { return Handle<Component>(this); }
+    /// Whether its type has code of its own for any of these calls (ComponentCalls): the
+    /// engine makes no other calls of those kinds to it.
+    bool Overrides(uint16_t calls) const { return (m_calls & calls) != 0; }
     const Lifetime& GetLifetime() const { return m_lifetime; }
 
 private:
@@ -79,6 +84,7 @@ private:
     bool m_started = false;
     bool m_startQueued = false;
     bool m_active = false; // OnEnable has run without a matching OnDisable
+    uint16_t m_calls = ComponentCalls::kAll;
 };
 
 } // namespace gp

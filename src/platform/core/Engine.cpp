@@ -107,10 +107,12 @@ void Engine::SetTimeScale(float scale) {
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *object;
-    if (parent)
+    if (parent) {
         parent->AdoptChild(std::move(object));
-    else
+    } else {
         m_roots.push_back(std::move(object));
+        SceneChanged();
+    }
     return ref;
 }
 
@@ -119,12 +121,14 @@ std::unique_ptr<SceneObject> Engine::ReleaseRoot(SceneObject& root) {
                            [&](const auto& r) { return r.get() == &root; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
     m_roots.erase(it);
+    SceneChanged();
     return owned;
 }
 
 void Engine::AdoptRoot(std::unique_ptr<SceneObject> root) {
     root->m_parent = nullptr;
     m_roots.push_back(std::move(root));
+    SceneChanged();
 }
 
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
@@ -294,15 +298,24 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    std::vector<Component*> ready;
-    ForEachObject([&](SceneObject& o) {
-        for (auto& c : o.m_components)
-            if (c->m_active && c->m_started)
-                ready.push_back(c.get());
-    });
-    // Nothing is freed during the frame, so the pointers stay valid; activity is re-checked
-    // because an earlier update may have switched a later component off.
-    for (Component* c : ready)
+    // Only components whose type has per-frame work, found again only when the tree changed.
+    if (m_updatersStale) {
+        m_updaters.clear();
+        ForEachObject([&](SceneObject& o) {
+            for (auto& c : o.m_components)
+                if (c->Overrides(ComponentCalls::kUpdate))
+                    m_updaters.push_back(c.get());
+        });
+        m_updatersStale = false;
+    }
+    // The ones due this frame are fixed before any runs, as a frame's updates see the frame
+    // as it began. Nothing is freed during the frame, so the pointers stay valid; activity is
+    // re-checked because an earlier update may have switched a later component off.
+    m_ready.clear();
+    for (Component* c : m_updaters)
+        if (c->m_active && c->m_started)
+            m_ready.push_back(c);
+    for (Component* c : m_ready)
         if (c->m_active && !c->m_object->IsDestroyed())
             Guard(*c, "OnUpdate", [c] { c->OnUpdate(); });
 }

@@ -101,6 +101,8 @@ private:
     struct RoutineEntry;
     struct InvokeEntry;
 
+    /// The scene's tree or its per-frame components changed: scene order is walked again.
+    void SceneChanged() { m_updatersStale = true; }
     void QueueStart(Component& component);
     void RunStarts();
     void RunUpdates();
@@ -126,6 +128,9 @@ private:
     double m_fixedAccumulator = 0.0;
     std::vector<std::unique_ptr<SceneObject>> m_roots;
     std::vector<Handle<Component>> m_pendingStarts;
+    std::vector<Component*> m_updaters; // in scene order, every one with a per-frame call
+    std::vector<Component*> m_ready;    // scratch of RunUpdates
+    bool m_updatersStale = true;
     std::vector<std::unique_ptr<RoutineEntry>> m_routines;
     std::vector<InvokeEntry> m_invokes;
     unsigned long long m_invokeSequence = 0;

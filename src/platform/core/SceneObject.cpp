@@ -165,6 +165,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     child->m_parent = this;
     m_children.push_back(std::move(child));
+    m_engine.SceneChanged();
 }
 
 std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
@@ -173,6 +174,7 @@ std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     m_children.erase(it);
     owned->m_parent = nullptr;
+    m_engine.SceneChanged();
     return owned;
 }
 
@@ -244,11 +246,15 @@ void SceneObject::TouchTransform() {
     m_transformVersion = ++g_transformStamp;
 }
 
-Component& SceneObject::Attach(std::unique_ptr<Component> component, const TypeInfo* type) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component, const TypeInfo* type,
+                               uint16_t calls) {
     Component& ref = *component;
     ref.m_object = this;
     ref.m_type = type ? type : TypeRegistry::Get().Find(typeid(ref));
+    ref.m_calls = calls;
     m_components.push_back(std::move(component));
+    if (calls & ComponentCalls::kUpdate)
+        m_engine.SceneChanged();
     if (ActiveInHierarchy()) {
         ref.m_created = true;
         m_engine.Guard(ref, "OnCreate", [&ref] { ref.OnCreate(); });
@@ -273,6 +279,7 @@ void SceneObject::Destroy() {
         return;
     m_destroyPending = true;
     m_engine.QueueDestroy(*this);
+    m_engine.SceneChanged();
 }
 
 bool SceneObject::IsDestroyed() const {
@@ -286,6 +293,7 @@ void SceneObject::KeepAcrossLoads() {
     if (m_parent)
         SetParent(nullptr);
     m_keep = true;
+    m_engine.SceneChanged(); // kept roots come last in scene order
 }
 
 } // namespace gp

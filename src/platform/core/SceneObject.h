@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ComponentCalls.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/TagId.h"
@@ -74,11 +75,13 @@ public:
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component), nullptr);
+        Attach(std::move(component), nullptr, ComponentCalls::Of<T>());
         return ref;
     }
-    /// Attaches a component made elsewhere (the content loader); type may be null.
-    Component& Attach(std::unique_ptr<Component> component, const struct TypeInfo* type);
+    /// Attaches a component made elsewhere (the content loader); type may be null. `calls` are
+    /// the engine calls its type overrides (ComponentCalls).
+    Component& Attach(std::unique_ptr<Component> component, const struct TypeInfo* type,
+                      uint16_t calls = ComponentCalls::kAll);
     template <class T> T* GetComponent() const {
         for (auto& c : m_components)
             if (auto* t = dynamic_cast<T*>(c.get()))

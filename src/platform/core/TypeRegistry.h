@@ -37,6 +37,8 @@ struct TypeInfo {
     std::map<std::string, std::function<void(Component&, SceneObject&)>> objectMethods;
     /// For single registered instances: the live instance, shown in state dumps.
     std::function<Component*()> instance;
+    /// The engine calls the type overrides (ComponentCalls).
+    uint16_t calls = ComponentCalls::kAll;
 
     const FieldInfo* FindField(const std::string& field) const;
 };
@@ -118,6 +120,7 @@ template <class T> struct TypeRegistrar {
         info.name = name;
         info.type = typeid(T);
         info.create = [] { return std::make_unique<T>(); };
+        info.calls = ComponentCalls::Of<T>();
         TypeBuilder<T> builder(TypeRegistry::Get().Add(std::move(info)));
         describe(builder);
     }

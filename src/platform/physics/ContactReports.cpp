@@ -18,6 +18,12 @@ const char* ContactCallName(int call) {
     static const char* const names[] = {"OnContactBegin", "OnContactPersist", "OnContactEnd"};
     return names[call];
 }
+
+uint16_t ContactCallBit(int call) {
+    static const uint16_t bits[] = {ComponentCalls::kContactBegin, ComponentCalls::kContactPersist,
+                                    ComponentCalls::kContactEnd};
+    return bits[call];
+}
 } // namespace
 
 size_t ContactReports::ContactIndex::Home(const b2Contact* contact) const {
@@ -256,22 +262,22 @@ void ContactReports::ReportTrigger(Event event, Call call) {
 }
 
 template <class F>
-void ContactReports::DeliverToObjects(Collider2D& own, const char* what, F&& call) {
+void ContactReports::DeliverToObjects(Collider2D& own, uint16_t kind, const char* what, F&& call) {
     SceneObject& object = own.Object();
-    DeliverToObject(object, own.m_reportTargets, what, call);
+    DeliverToObject(object, own.m_reportTargets, kind, what, call);
     Rigidbody2D* body = own.AttachedRigidbody();
     if (body && &body->Object() != &object)
-        DeliverToObject(body->Object(), body->m_reportTargets, what, call);
+        DeliverToObject(body->Object(), body->m_reportTargets, kind, what, call);
 }
 
 template <class F>
-void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets, const char* what,
-                                     F& call) {
+void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets, uint16_t kind,
+                                     const char* what, F& call) {
     const auto& components = object.Components();
     if (targets.seen != components.size()) {
         targets.components.clear();
         for (const auto& c : components)
-            if (!dynamic_cast<Collider2D*>(c.get()) && !dynamic_cast<Rigidbody2D*>(c.get()))
+            if (c->Overrides(ComponentCalls::kReports))
                 targets.components.push_back(c.get());
         targets.seen = components.size();
     }
@@ -281,7 +287,7 @@ void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets
     Engine& engine = object.GetEngine();
     for (size_t i = 0; i < count; ++i) {
         Component& component = *targets.components[i];
-        if (component.IsActiveAndEnabled())
+        if (component.Overrides(kind) && component.IsActiveAndEnabled())
             engine.Guard(component, what, [&] { call(component); });
     }
 }
@@ -303,27 +309,30 @@ void ContactReports::DeliverContact(Collider2D& own, Collider2D& other, const Pa
                           other.AttachedRigidbody(),
                           ToVec2(relativeVelocity),
                           std::move(points)};
-    DeliverToObjects(own, ContactCallName(static_cast<int>(call)), [&](Component& c) {
-        switch (call) {
-        case Call::Begin:
-            c.OnContactBegin(collision);
-            break;
-        case Call::Persist:
-            c.OnContactPersist(collision);
-            break;
-        case Call::End:
-            c.OnContactEnd(collision);
-            break;
-        }
-    });
+    DeliverToObjects(own, ContactCallBit(static_cast<int>(call)),
+                     ContactCallName(static_cast<int>(call)), [&](Component& c) {
+                         switch (call) {
+                         case Call::Begin:
+                             c.OnContactBegin(collision);
+                             break;
+                         case Call::Persist:
+                             c.OnContactPersist(collision);
+                             break;
+                         case Call::End:
+                             c.OnContactEnd(collision);
+                             break;
+                         }
+                     });
     m_pointBuffers[--m_pointDepth] = std::move(collision.contacts);
 }
 
 void ContactReports::DeliverTrigger(Collider2D& own, Collider2D& other, Call call) {
     if (call == Call::Begin)
-        DeliverToObjects(own, "OnTriggerBegin", [&](Component& c) { c.OnTriggerBegin(other); });
+        DeliverToObjects(own, ComponentCalls::kTriggerBegin, "OnTriggerBegin",
+                         [&](Component& c) { c.OnTriggerBegin(other); });
     else
-        DeliverToObjects(own, "OnTriggerPersist", [&](Component& c) { c.OnTriggerPersist(other); });
+        DeliverToObjects(own, ComponentCalls::kTriggerPersist, "OnTriggerPersist",
+                         [&](Component& c) { c.OnTriggerPersist(other); });
 }
 
 } // namespace gp

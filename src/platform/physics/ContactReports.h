@@ -94,9 +94,11 @@ private:
     void DeliverTrigger(Collider2D& own, Collider2D& other, Call call);
     /// Runs the call on every active component of the collider's object and, when the body
     /// lives on another object, of the body's object.
-    template <class F> void DeliverToObjects(Collider2D& own, const char* what, F&& call);
     template <class F>
-    void DeliverToObject(SceneObject& object, ReportTargets& targets, const char* what, F& call);
+    void DeliverToObjects(Collider2D& own, uint16_t kind, const char* what, F&& call);
+    template <class F>
+    void DeliverToObject(SceneObject& object, ReportTargets& targets, uint16_t kind,
+                         const char* what, F& call);
 
     PhysicsWorld& m_world;
     std::vector<Pair> m_pairs;

@@ -129,6 +129,29 @@ TEST_F(LifecycleTest, AComponentAddedDuringAFrameStartsInTheNextOne) {
     EXPECT_EQ(TakeJournal(), (Journal{"Spawned.Start", "Spawner.Update", "Spawned.Update"}));
 }
 
+TEST_F(LifecycleTest, UpdatesFollowTheSceneOrderAsTheTreeChanges) {
+    SceneObject& a = engine.CreateObject("A");
+    SceneObject& b = engine.CreateObject("B", &a);
+    SceneObject& c = engine.CreateObject("C");
+    for (SceneObject* object : {&a, &b, &c})
+        AddProbe(*object);
+    engine.Tick();
+    TakeJournal();
+    const auto frame = [&] {
+        engine.Tick();
+        return Calls(TakeJournal(), "Update");
+    };
+    EXPECT_EQ(frame(), (Journal{"A.Update", "B.Update", "C.Update"}));
+    b.SetParent(nullptr);
+    EXPECT_EQ(frame(), (Journal{"A.Update", "C.Update", "B.Update"})) << "a new root comes last";
+    a.KeepAcrossLoads();
+    EXPECT_EQ(frame(), (Journal{"C.Update", "B.Update", "A.Update"})) << "kept roots come last";
+    c.Destroy();
+    EXPECT_EQ(frame(), (Journal{"B.Update", "A.Update"}));
+    MakeProbe("D", &b);
+    EXPECT_EQ(frame(), (Journal{"B.Update", "D.Update", "A.Update"}));
+}
+
 TEST_F(LifecycleTest, ADisabledComponentGetsNoCallsUntilEnabled) {
     SceneObject& kid = engine.CreateObject("Kid");
     kid.SetActive(false);
