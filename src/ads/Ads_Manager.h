@@ -8,6 +8,7 @@
 #include "platform/core/Handle.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ public:
     void Show_Kobal_Vexa() override;
     /// The normal placement if ready, else the interstitial if loaded.
     void Show_Vexa_Kobal() override;
+    /// The video network's rewarded placement if ready, else the banner network's rewarded
+    /// video if loaded; nothing while ads are unlocked or another such video is up.
+    bool ShowRewardedFor(std::function<void(RewardOutcome)> done) override;
 
 private:
     // Describes the type to the registry: fields, and the methods delayed calls and scenes name.
@@ -113,6 +117,8 @@ private:
     void RequestLargeBanner();
     void RequestInterstitial();
     void UnsubscribeRewardedCallBack();
+    /// Tells the caller of ShowRewardedFor how its video ended, once.
+    void SettleReward(RewardOutcome outcome);
     /// Run by delayed calls of its own: adopts the object named "Placeholder" when it exists.
     void FindPlaceHolder();
 
@@ -163,6 +169,7 @@ private:
     bool isRewarded_Ready = false;
     bool isKobalVidReady = false;
     RewardedVideo* kobalRewardVideo = nullptr;
+    std::function<void(RewardOutcome)> m_rewardFor;
 
     std::string m_testBannerId;
     std::string m_testInterstitialId;

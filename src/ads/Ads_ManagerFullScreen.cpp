@@ -3,6 +3,7 @@
 #include "ads/Ads_ManagerSteps.h"
 
 #include <stdexcept>
+#include <utility>
 
 // The full-screen ads: the banner network's interstitial and rewarded video, the video
 // network's two placements and its listener, and the show policies that choose between them.
@@ -101,9 +102,13 @@ void Ads_Manager::HandleRewardBasedVideoLoaded(const AdSender&, const AdArgs&) {
     isKobalVidReady = true;
 }
 
-void Ads_Manager::HandleRewardBasedVideoClosed(const AdSender&, const AdArgs&) {}
+// A video closed before its reward: the reward comes first when it was watched to its end.
+void Ads_Manager::HandleRewardBasedVideoClosed(const AdSender&, const AdArgs&) {
+    SettleReward(RewardOutcome::Skipped);
+}
 
 void Ads_Manager::HandleRewardBasedVideoRewarded(const AdSender&, const AdReward&) {
+    SettleReward(RewardOutcome::Rewarded);
     isKobalVidReady = false;
     RequestKobalRewarded();
 }
@@ -160,6 +165,12 @@ void Ads_Manager::OnVexaAdsDidFinish(const std::optional<std::string>& placement
             break;
         }
     });
+    // A failed show reports under whatever placement failed; the others under their own.
+    if (showResult == ShowResult::Failed)
+        SettleReward(RewardOutcome::NotShown);
+    else if (placementId == rewardedPlacementId)
+        SettleReward(showResult == ShowResult::Finished ? RewardOutcome::Rewarded
+                                                        : RewardOutcome::Skipped);
 }
 
 const char* Ads_Manager::ShowVexaVideoAdReached() {
@@ -191,6 +202,30 @@ void Ads_Manager::ShowVexaRewardedVideoAd() {
     if (kobalRewardVideo && kobalRewardVideo->IsLoaded() &&
         Guarded("ShowVexaRewardedVideoAd", [this] { kobalRewardVideo->Show(); }))
         trace.Reached("rewarded");
+}
+
+bool Ads_Manager::ShowRewardedFor(std::function<void(RewardOutcome)> done) {
+    AdOp trace("ShowRewardedFor");
+    if (m_rewardFor || AdsUnlocked())
+        return false;
+    const bool placement = VideoReady(rewardedPlacementId);
+    if (!placement && !(kobalRewardVideo && kobalRewardVideo->IsLoaded()))
+        return false;
+    m_rewardFor = std::move(done);
+    const bool shown =
+        placement ? Guarded("ShowRewardedFor", [this] { Videos().Show(rewardedPlacementId); })
+                  : Guarded("ShowRewardedFor", [this] { kobalRewardVideo->Show(); });
+    if (!shown) {
+        m_rewardFor = nullptr;
+        return false;
+    }
+    trace.Reached(placement ? "rewardedVideo" : "rewarded");
+    return true;
+}
+
+void Ads_Manager::SettleReward(RewardOutcome outcome) {
+    if (auto done = std::exchange(m_rewardFor, nullptr))
+        done(outcome);
 }
 
 void Ads_Manager::Show_Vexa() {

@@ -12,6 +12,10 @@ void AdCalls::Register(Component& owner, AdCalls& calls) {
     g_calls = &calls;
 }
 
+bool AdCalls::ShowRewardedFor(std::function<void(RewardOutcome)>) {
+    return false;
+}
+
 AdCalls* AdCalls::Target() {
     return g_owner ? g_calls : nullptr;
 }

@@ -146,6 +146,7 @@ void levelManager::ClearLevel() {
 
 void levelManager::PlaceLevel(const LevelTemplates::Found& found) {
     GameManager& game = *GameManager::Instance;
+    m_placed = found.desc ? found.number : 0;
     if (found.desc) {
         const std::string path = LevelTemplates::PathOf(found.number);
         try {

@@ -62,6 +62,9 @@ public:
     void LevelFail();
     /// Plays "FadeOut" on Animator.
     void LevelFader();
+    /// The template number of the level that the last load or replay placed; 0 before any, or
+    /// when no template loaded.
+    int PlacedTemplate() const { return m_placed; }
     /// Stops game time and blocks the pins under the pause panel; every second pause of the
     /// run shows an ad.
     void Pause();
@@ -103,6 +106,7 @@ private:
     int _LastLevel = 0;
     int a = 0;
     int replay = 0;
+    int m_placed = 0;
 };
 
 } // namespace gp

@@ -78,6 +78,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnEnable() {
+    _PinsMoved.clear();
     ++m_findsDue;
     Invoke("ReferenceGetter", kFindDelay);
 }
@@ -260,6 +261,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& type) {
         .Field("_LevelBase", &GameManager::_LevelBase)
         .Field("_IsFail", &GameManager::_IsFail)
         .Field("_pinNumber", &GameManager::_pinNumber)
+        .State("_PinsMoved", [](const GameManager& g) { return g._PinsMoved; })
         .Field("_Player", &GameManager::_Player)
         .Field("_Kid", &GameManager::_Kid)
         .Field("_GiftEffect", &GameManager::_GiftEffect)

@@ -4,6 +4,9 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
+#include <string>
+#include <vector>
+
 namespace gp {
 
 class AnimationPlayer;
@@ -35,6 +38,9 @@ public:
     bool _IsFail = false;
     /// Pins in the level: counted at every load, lowered by each pull.
     int _pinNumber = 0;
+    /// The pins that moved in this level, by name, in the order they moved (a pin slid out and
+    /// back moved twice); cleared by every load and replay. The hint reads it.
+    std::vector<std::string> _PinsMoved;
 
     /// The registered single instance.
     static Handle<GameManager> Instance;

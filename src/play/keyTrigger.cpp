@@ -197,6 +197,7 @@ void keyTrigger::ResolveSlideActionTap() {
 
 Routine keyTrigger::PullPin() {
     float elapsed = 0.0f;
+    RecordMove();
     if (_isActionKey) {
         PlaySound(Numbered("Action", 2));
         HideHint();
@@ -267,6 +268,7 @@ Routine keyTrigger::MovePinReverse() {
 
 Routine keyTrigger::Slide(float direction) {
     HideHint();
+    RecordMove();
     if (direction > 0.0f && _isSlideActionKey) {
         GameManager& game = *GameManager::Instance;
         game._ReadyToMove = true;
@@ -296,6 +298,10 @@ SceneObject& keyTrigger::Body() const {
         throw std::runtime_error("\"" + Object().Path() +
                                  "\": a pin's tap area must be a child of the pin body");
     return *body;
+}
+
+void keyTrigger::RecordMove() const {
+    GameManager::Instance->_PinsMoved.push_back(Body().Name());
 }
 
 void keyTrigger::HideHint() const {

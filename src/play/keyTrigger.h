@@ -102,6 +102,8 @@ private:
     /// The pin body: the tap area's parent.
     SceneObject& Body() const;
     void HideHint() const;
+    /// Tells the level play controller that this pin moves (GameManager::_PinsMoved).
+    void RecordMove() const;
     void PlaySound(const std::string& name);
     /// A stem followed by a digit from 1 to `highest`.
     std::string Numbered(const char* stem, int highest) const;

@@ -127,6 +127,7 @@ public:
         OnAdLoaded.Raise({"rewarded", ""}, {});
     }
     void Rewarded() { OnAdRewarded.Raise({"rewarded", ""}, {"gift", 1.0}); }
+    void Closed() { OnAdClosed.Raise({"rewarded", ""}, {}); }
 
     std::shared_ptr<FakeRecord> record;
     bool loaded = false;

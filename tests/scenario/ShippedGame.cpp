@@ -1,5 +1,6 @@
 #include "ShippedGame.h"
 
+#include "app/GameContent.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
@@ -20,9 +21,25 @@ fs::path MakeDir() {
         throw std::runtime_error("cannot make a temporary folder");
     return pattern;
 }
+
+// A content folder of the game's scenes and prefabs and the fixture's own files; the rest
+// (sounds, clips, sprites, settings) is borrowed from the game.
+fs::path FixtureContent(const std::string& fixture) {
+    const fs::path root = MakeDir();
+    for (const char* folder : {"scenes", "prefabs"})
+        fs::copy(GameContentFolder() / folder, root / folder, fs::copy_options::recursive);
+    fs::copy(fs::path(GIFTPIN_TEST_FIXTURES) / fixture, root, fs::copy_options::recursive);
+    return root;
+}
 } // namespace
 
-ShippedGame::ShippedGame() : m_dir(MakeDir()), m_assets(GIFTPIN_CONTENT_DIR, true) {
+ShippedGame::ShippedGame() : ShippedGame(MakeDir(), GameContentFolder()) {}
+
+ShippedGame::ShippedGame(const std::string& fixture)
+    : ShippedGame(MakeDir(), FixtureContent(fixture)) {}
+
+ShippedGame::ShippedGame(fs::path dir, fs::path content)
+    : m_dir(std::move(dir)), m_content(std::move(content)), m_assets(m_content, true) {
     Trace::SetListener([this](const nlohmann::json& event) { m_events.push_back(event); });
     Start();
 }
@@ -31,6 +48,8 @@ ShippedGame::~ShippedGame() {
     Stop();
     Trace::SetListener(nullptr);
     fs::remove_all(m_dir);
+    if (m_content != GameContentFolder())
+        fs::remove_all(m_content);
 }
 
 void ShippedGame::Start() {

@@ -20,6 +20,9 @@ namespace gp::test {
 class ShippedGame {
 public:
     ShippedGame();
+    /// The shipped scenes and prefabs with the levels (and hints.json) of the fixture folder
+    /// tests/fixtures/<fixture> in place of the game's.
+    explicit ShippedGame(const std::string& fixture);
     ShippedGame(const ShippedGame&) = delete;
     ShippedGame& operator=(const ShippedGame&) = delete;
     ~ShippedGame();
@@ -46,10 +49,12 @@ public:
     std::vector<std::string> PrefWrites() const;
 
 private:
+    ShippedGame(std::filesystem::path dir, std::filesystem::path content);
     void Start();
     void Stop();
 
     std::filesystem::path m_dir;
+    std::filesystem::path m_content;
     GameAssets m_assets;
     std::unique_ptr<Prefs> m_prefs;
     std::unique_ptr<Engine> m_engine;

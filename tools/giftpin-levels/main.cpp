@@ -1,5 +1,6 @@
 // giftpin-levels: proves every level by playing it headless in the real game scene.
 
+#include "HintsCommand.h"
 #include "LevelCheck.h"
 #include "LevelSession.h"
 #include "app/GameAssets.h"
@@ -30,7 +31,8 @@ namespace fs = std::filesystem;
 
 const char* const kUsage =
     "usage: giftpin-levels check [N ...] [-j JOBS] [--json FILE|-] [--no-sweep] [--content DIR]\n"
-    "       giftpin-levels shot N FILE [--content DIR]\n";
+    "       giftpin-levels shot N FILE [--content DIR]\n"
+    "       giftpin-levels hints [--check] [-j JOBS] [--content DIR]\n";
 
 constexpr int kShotFrames = 90;
 
@@ -335,6 +337,8 @@ int main(int argc, char** argv) {
             return gp::Row(args);
         if (command == "shot")
             return gp::Shot(args);
+        if (command == "hints")
+            return gp::Hints(args);
         std::fputs(gp::kUsage, stderr);
         return 2;
     } catch (const std::invalid_argument& e) {
