@@ -104,6 +104,32 @@ TEST(SantaFooting, TerrainHeLeftSidewaysHoldsHimOnceHeIsAboveIt) {
     EXPECT_NEAR(santa.Position().y, -8.0f + 1.15f, 0.05f) << "standing on its top";
 }
 
+// A lump lower than his knees in his way would stop his walk for good: he steps over it towards
+// the kid. A rock block or a padlock lying against the kid's side of him is such a lump.
+TEST(SantaFooting, SantaStepsOverALowLumpInHisWay) {
+    struct Case {
+        const char* what;
+        const char* lump;
+    };
+    const Case cases[] = {
+        {"a rock block", R"({"prefab": "Rock", "name": "Lump", "position": [-5.5, -11.5],
+            "set": {"Rigidbody2D.bodyType": "static"}})"},
+        {"a padlock", R"({"prefab": "LockedPin", "name": "Lump", "position": [-5.5, -11.55],
+            "set": {"Rigidbody2D.bodyType": "static"}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ElementsWorld level(c.lump);
+        level.Start();
+        GameManager& game = level.Game();
+        game._ReadyToMove = true;
+        game._Move();
+        level.Run(4.0);
+        EXPECT_GT(level.Named("Santa").Position().x, -4.5f) << "beyond the lump";
+        EXPECT_NEAR(level.Named("Santa").Position().y, -10.85f, 0.1f) << "on the floor again";
+    }
+}
+
 // Pressing his head against terrain pushes Santa on towards the kid in every step of it.
 TEST(SantaFooting, AHeadBumpPushesTowardsTheKid) {
     struct Case {
