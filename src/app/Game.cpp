@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Trace.h"
+#include "platform/render/FrameLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -82,8 +83,10 @@ std::string Game::FirstScene() const {
 
 int Game::Run() {
     Parts& p = *m_parts;
-    // On the desktop a Back key that the game did not take (on the menu) leaves the game.
-    p.engine.SetBackAction([&engine = p.engine] { engine.Quit(); });
+    // A Back key that the game did not take (on the menu) leaves the desktop game; a page
+    // cannot close its own tab, so in the browser it does nothing.
+    if (!FrameLoop::OwnedByPage())
+        p.engine.SetBackAction([&engine = p.engine] { engine.Quit(); });
     ScriptRunner runner(p.engine, p.prefs);
     Script script;
     if (!m_options.script.empty())
@@ -121,18 +124,25 @@ int Game::RunScreenshot(ScriptRunner& runner, const Script& script) {
 
 int Game::RunWindowed(ScriptRunner& runner, const Script& script) {
     Parts& p = *m_parts;
-    Window window;
+    auto window = std::make_shared<Window>();
     std::string error;
-    if (!window.Open(WindowSettings{}, error))
+    if (!window->Open(WindowSettings{}, error))
         throw std::runtime_error(error + " (no display? try --headless or --screenshot FILE)");
     // A script runs first, headless-fast, so a reviewer can start the window at any point.
     runner.Run(script);
-    while (window.PollEvents(p.engine)) {
-        p.engine.Tick();
-        window.Present(p.engine);
-    }
-    if (!p.engine.QuitRequested())
-        p.engine.Quit();
+    m_playsOn = FrameLoop::OwnedByPage();
+    FrameLoop::Run([&engine = p.engine, window](int frames) {
+        if (!window->PollEvents(engine)) {
+            if (!engine.QuitRequested())
+                engine.Quit();
+            return false;
+        }
+        for (int i = 0; i < frames; ++i)
+            engine.Tick();
+        if (frames > 0)
+            window->Present(engine);
+        return true;
+    });
     return 0;
 }
 

@@ -17,8 +17,11 @@ public:
     Game& operator=(const Game&) = delete;
 
     /// Plays until the player quits, the script ends, or the screenshot is written; returns
-    /// the process exit status.
+    /// the process exit status. In the browser a windowed game returns at once and plays on.
     int Run();
+    /// Whether the game plays on after Run returned (the page's frame callback drives it), so
+    /// it must outlive main.
+    bool PlaysOn() const { return m_playsOn; }
 
 private:
     struct Parts;
@@ -30,6 +33,7 @@ private:
 
     std::unique_ptr<Parts> m_parts;
     Options m_options;
+    bool m_playsOn = false;
 };
 
 } // namespace gp

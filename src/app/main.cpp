@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -24,8 +26,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        gp::Game game(*options);
-        return game.Run();
+        auto game = std::make_unique<gp::Game>(*options);
+        const int status = game->Run();
+        // The page's frame callback plays on after main returns; the page never exits.
+        static std::unique_ptr<gp::Game> playing;
+        if (game->PlaysOn())
+            playing = std::move(game);
+        return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "giftpin: %s\n", e.what());
         return 1;

@@ -2,6 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -220,6 +223,15 @@ bool WriteSynced(const fs::path& file, const std::string& text, std::string& err
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the folder is the page's copy of its IndexedDB storage (IDBFS), where a sync
+// is a no-op: the durable step is the page writing the copy back, in one transaction, so a tab
+// closed before it commits keeps the last complete save.
+bool SyncFolder(const fs::path&, std::string&) {
+    BrowserPage::PersistStorage();
+    return true;
+}
+#else
 // A rename is only durable once the folder that holds the name is synced.
 bool SyncFolder(const fs::path& folder, std::string& error) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -233,6 +245,7 @@ bool SyncFolder(const fs::path& folder, std::string& error) {
     ::close(fd);
     return synced;
 }
+#endif
 
 void RemoveQuietly(const fs::path& file) {
     std::error_code ignored;

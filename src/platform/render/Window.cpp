@@ -72,6 +72,9 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
     const bool sixty = SDL_GetWindowDisplayMode(impl.window, &mode) == 0 &&
                        mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     impl.paceByClock = !(impl.accelerated && settings.vsync && sixty);
+#ifdef __EMSCRIPTEN__
+    impl.paceByClock = false; // the page's frame callback keeps the time (FrameLoop)
+#endif
     SDL_StopTextInput();
     return true;
 }

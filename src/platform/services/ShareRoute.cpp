@@ -1,6 +1,9 @@
 #include "platform/services/ShareRoute.h"
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
 
 #include <SDL.h>
 
@@ -64,6 +67,12 @@ void ClipboardShareRoute::CreateChooser(const std::string&) {
 void ClipboardShareRoute::StartActivity() {
     Require(m_chooser, "startActivity", "a chooser");
     m_shared = m_text;
+#ifdef __EMSCRIPTEN__
+    if (BrowserPage::Share(m_shared)) {
+        Log::Info("Share: handed " + m_shared + " to the share sheet");
+        return;
+    }
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(m_shared.c_str()) != 0)
         throw std::runtime_error(std::string("share: no clipboard: ") + SDL_GetError());
     Log::Info("Share: copied " + m_shared + " to the clipboard");

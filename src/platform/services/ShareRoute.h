@@ -36,7 +36,8 @@ public:
 };
 
 /// The desktop's share: the extra text of a started share goes to the clipboard (kept in memory
-/// when there is no window), and a log line tells the player it did.
+/// when there is no window), and a log line tells the player it did. In the browser the text
+/// goes to the browser's share sheet where there is one (a phone), else to the clipboard.
 class ClipboardShareRoute : public ShareRoute {
 public:
     void FindClasses(const std::string& intentClass, const std::string& playerClass) override;
