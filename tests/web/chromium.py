@@ -43,6 +43,7 @@ class Chromium:
 
     def __init__(self, profile=None, extra_flags=()):
         self.profile = profile or tempfile.mkdtemp(prefix="giftpin-chromium-")
+        os.makedirs(self.profile, exist_ok=True)
         flags = FLAGS + [f"--user-data-dir={self.profile}", *extra_flags]
         # Chromium's sandbox does not start as root; the project's users are not root.
         if hasattr(os, "geteuid") and os.geteuid() == 0:

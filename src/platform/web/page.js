@@ -108,15 +108,28 @@
 
   Module['giftpinPage'] = {notice: notice, persist: persist, share: share};
 
+  function hasIndexedDB() {
+    try {
+      return !!window.indexedDB;
+    } catch (err) {
+      return false; // a browser that blocks storage may throw on the mere look
+    }
+  }
+
   Module['preRun'] = (Module['preRun'] || []).concat(function () {
     FS.mkdir(dataDir);
-    FS.mount(IDBFS, {}, dataDir);
-    addRunDependency('giftpin-storage');
-    FS.syncfs(true, function (err) {
-      if (err) storageFailed(err);
-      storage.ready = true;
-      removeRunDependency('giftpin-storage');
-    });
+    if (hasIndexedDB()) {
+      FS.mount(IDBFS, {}, dataDir);
+      addRunDependency('giftpin-storage');
+      FS.syncfs(true, function (err) {
+        if (err) storageFailed(err);
+        storage.ready = true;
+        removeRunDependency('giftpin-storage');
+      });
+    } else {
+      // The game plays on with its progress in memory only.
+      storageFailed('no IndexedDB');
+    }
     if (script) {
       addRunDependency('giftpin-script');
       fetch(script).then(function (response) {
