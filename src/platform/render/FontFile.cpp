@@ -1,6 +1,8 @@
 #include "platform/render/FontFile.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <memory>
 
@@ -14,6 +16,12 @@ constexpr const char* kFamily = "DejaVu Sans";
 constexpr const char* kPattern = "DejaVu Sans:bold";
 constexpr const char* kDebianPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+#ifdef __EMSCRIPTEN__
+// The browser build packs the font at its Debian path and has no fontconfig.
+fs::path FontconfigFile() {
+    return {};
+}
+#else
 template <class T, void (*Free)(T*)> struct Freer {
     void operator()(T* p) const { Free(p); }
 };
@@ -39,6 +47,7 @@ fs::path FontconfigFile() {
         return {};
     return fs::path(reinterpret_cast<const char*>(file));
 }
+#endif
 
 } // namespace
 
