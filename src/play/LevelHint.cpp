@@ -88,17 +88,21 @@ void LevelHint::Ask() {
         Give();
 }
 
+// The video stands over the level as a panel would: game time stopped, the pins and the top
+// bar's controls (and with them the Back key's pause) out of reach until it ends.
 void LevelHint::Hold() {
     m_videoUp = true;
     Global& global = *Global::Instance;
     m_pinsWereReady = global._isReady;
     global._isReady = false;
+    Show(GameManager::Instance->_Pause, false);
     GetEngine().SetTimeScale(0.0f);
 }
 
 void LevelHint::Release() {
     m_videoUp = false;
     GetEngine().SetTimeScale(1.0f);
+    Show(GameManager::Instance->_Pause, true);
     Global::Instance->_isReady = m_pinsWereReady;
 }
 

@@ -165,6 +165,10 @@ TEST(LevelHint, ARewardedVideoHoldsTheLevelAndItsRewardGivesTheHint) {
     EXPECT_EQ(game.GetEngine().GetTime().timeScale, 0.0f) << "the level waits for the video";
     EXPECT_FALSE(Global::Instance->_isReady);
     EXPECT_EQ(Glow(game), nullptr);
+    EXPECT_FALSE(GameManager::Instance->_Pause->ActiveSelf()) << "no top bar under the video";
+    game.GetEngine().GetInput().backPressed = true; // the Back key pauses nothing under it
+    game.GetEngine().Tick();
+    EXPECT_FALSE(GameManager::Instance->GamePause->ActiveSelf());
 
     game.Run(6.2); // the video's length, after which its close control shows
     ASSERT_TRUE(game.Press("AdClose"));
@@ -172,6 +176,7 @@ TEST(LevelHint, ARewardedVideoHoldsTheLevelAndItsRewardGivesTheHint) {
     EXPECT_EQ(GlowingPin(game), "ActionPin");
     EXPECT_EQ(game.GetEngine().GetTime().timeScale, 1.0f);
     EXPECT_TRUE(Global::Instance->_isReady);
+    EXPECT_TRUE(GameManager::Instance->_Pause->ActiveSelf());
 
     // The next video is still loading: the hint comes at once.
     game.Clear();
