@@ -127,6 +127,7 @@ std::unique_ptr<SceneObject> Engine::ReleaseRoot(SceneObject& root) {
 
 void Engine::AdoptRoot(std::unique_ptr<SceneObject> root) {
     root->m_parent = nullptr;
+    root->FollowDestroyed(false);
     m_roots.push_back(std::move(root));
     SceneChanged();
 }

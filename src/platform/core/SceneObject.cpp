@@ -164,8 +164,15 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     child->m_parent = this;
+    child->FollowDestroyed(m_destroyedInHierarchy);
     m_children.push_back(std::move(child));
     m_engine.SceneChanged();
+}
+
+void SceneObject::FollowDestroyed(bool parentDestroyed) {
+    m_destroyedInHierarchy = parentDestroyed || m_destroyPending;
+    for (auto& child : m_children)
+        child->FollowDestroyed(m_destroyedInHierarchy);
 }
 
 std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
@@ -208,7 +215,11 @@ Vec2 SceneObject::WorldToLocal(Vec2 world) const {
 }
 
 Vec2 SceneObject::Position() const {
-    return m_parent ? m_parent->LocalToWorld(m_localPosition) : m_localPosition;
+    if (!(m_cached & kWorldPosition)) {
+        m_worldPosition = m_parent ? m_parent->LocalToWorld(m_localPosition) : m_localPosition;
+        m_cached |= kWorldPosition;
+    }
+    return m_worldPosition;
 }
 
 void SceneObject::SetPosition(Vec2 world) {
@@ -217,10 +228,16 @@ void SceneObject::SetPosition(Vec2 world) {
 }
 
 float SceneObject::Rotation() const {
-    float degrees = 0.0f;
-    for (const SceneObject* o = this; o; o = o->m_parent)
-        degrees += o->m_localRotation;
-    return degrees;
+    if (!(m_cached & kWorldRotation)) {
+        // Summed from this object up, always in that order, so the result is the same bits
+        // however it is cached.
+        float degrees = 0.0f;
+        for (const SceneObject* o = this; o; o = o->m_parent)
+            degrees += o->m_localRotation;
+        m_worldRotation = degrees;
+        m_cached |= kWorldRotation;
+    }
+    return m_worldRotation;
 }
 
 void SceneObject::SetRotation(float worldDegrees) {
@@ -229,21 +246,25 @@ void SceneObject::SetRotation(float worldDegrees) {
 }
 
 Vec2 SceneObject::LossyScale() const {
-    Vec2 scale{1.0f, 1.0f};
-    for (const SceneObject* o = this; o; o = o->m_parent)
-        scale = scale.Scaled(o->m_localScale);
-    return scale;
-}
-
-unsigned long long SceneObject::TransformVersion() const {
-    unsigned long long newest = 0;
-    for (const SceneObject* o = this; o; o = o->m_parent)
-        newest = std::max(newest, o->m_transformVersion);
-    return newest;
+    if (!(m_cached & kWorldScale)) {
+        Vec2 scale{1.0f, 1.0f};
+        for (const SceneObject* o = this; o; o = o->m_parent)
+            scale = scale.Scaled(o->m_localScale);
+        m_worldScale = scale;
+        m_cached |= kWorldScale;
+    }
+    return m_worldScale;
 }
 
 void SceneObject::TouchTransform() {
-    m_transformVersion = ++g_transformStamp;
+    Stamp(++g_transformStamp);
+}
+
+void SceneObject::Stamp(unsigned long long version) {
+    m_transformVersion = version;
+    m_cached = 0;
+    for (auto& child : m_children)
+        child->Stamp(version);
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component, const TypeInfo* type,
@@ -278,15 +299,13 @@ void SceneObject::Destroy() {
     if (m_destroyPending)
         return;
     m_destroyPending = true;
+    FollowDestroyed(true);
     m_engine.QueueDestroy(*this);
     m_engine.SceneChanged();
 }
 
 bool SceneObject::IsDestroyed() const {
-    for (const SceneObject* o = this; o; o = o->m_parent)
-        if (o->m_destroyPending)
-            return true;
-    return false;
+    return m_destroyedInHierarchy;
 }
 
 void SceneObject::KeepAcrossLoads() {

@@ -5,6 +5,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/TagId.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ public:
     Vec2 LocalToWorld(Vec2 local) const;
     Vec2 WorldToLocal(Vec2 world) const;
     /// Bumped on every change of this object's transform or a parent's; physics reads it.
-    unsigned long long TransformVersion() const;
+    unsigned long long TransformVersion() const { return m_transformVersion; }
 
     /// Adds a component; its OnCreate and OnEnable run now when the object is active.
     template <class T, class... Args> T& AddComponent(Args&&... args) {
@@ -126,7 +127,12 @@ private:
     void SetActiveInHierarchy(bool nowActive);
     void EnableComponents();
     void DisableComponents();
+    /// Stamps this object and everything below with a new transform version and forgets their
+    /// world poses, so that reads need not walk the chain of parents.
     void TouchTransform();
+    void Stamp(unsigned long long version);
+    /// Sets "destroyed in hierarchy" on this subtree from its new parent's.
+    void FollowDestroyed(bool parentDestroyed);
     void AdoptChild(std::unique_ptr<SceneObject> child);
     std::unique_ptr<SceneObject> ReleaseChild(SceneObject& child);
 
@@ -136,6 +142,7 @@ private:
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_destroyPending = false;
+    bool m_destroyedInHierarchy = false; // it or a parent is pending destroy
     bool m_keep = false;
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
@@ -143,7 +150,13 @@ private:
     Vec2 m_localPosition;
     float m_localRotation = 0.0f;
     Vec2 m_localScale{1.0f, 1.0f};
-    unsigned long long m_transformVersion = 0;
+    unsigned long long m_transformVersion = 0; // the newest change of it or of a parent
+    // The world pose, worked out when first read after a change of it or a parent.
+    enum Cached : uint8_t { kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4 };
+    mutable uint8_t m_cached = 0;
+    mutable Vec2 m_worldPosition;
+    mutable float m_worldRotation = 0.0f;
+    mutable Vec2 m_worldScale{1.0f, 1.0f};
     Lifetime m_lifetime;
 };
 

@@ -118,6 +118,59 @@ TEST_F(SceneObjectTest, LocalAndWorldPositionAndScale) {
     EXPECT_TRUE(Near(child.Position(), {4.0f, -3.0f})) << "a child moves with its parent";
 }
 
+TEST_F(SceneObjectTest, AGrandchildFollowsEveryChangeAbove) {
+    SceneObject& top = engine.CreateObject("Top");
+    SceneObject& middle = engine.CreateObject("Middle", &top);
+    SceneObject& leaf = engine.CreateObject("Leaf", &middle);
+    leaf.SetLocalPosition({1.0f, 0.0f});
+    unsigned long long version = leaf.TransformVersion();
+    const auto changed = [&] {
+        const bool newer = leaf.TransformVersion() > version;
+        version = leaf.TransformVersion();
+        return newer;
+    };
+    EXPECT_TRUE(Near(leaf.Position(), {1.0f, 0.0f}));
+    EXPECT_NEAR(leaf.Rotation(), 0.0f, kNear);
+
+    top.SetLocalPosition({0.0f, 5.0f});
+    EXPECT_TRUE(changed());
+    EXPECT_TRUE(Near(leaf.Position(), {1.0f, 5.0f}));
+    top.SetLocalRotation(90.0f);
+    EXPECT_TRUE(changed());
+    EXPECT_TRUE(Near(leaf.Position(), {0.0f, 6.0f}));
+    EXPECT_NEAR(leaf.Rotation(), 90.0f, kNear);
+    middle.SetLocalScale({3.0f, 2.0f});
+    EXPECT_TRUE(changed());
+    EXPECT_TRUE(Near(leaf.LossyScale(), {3.0f, 2.0f}));
+    EXPECT_TRUE(Near(leaf.Position(), {0.0f, 8.0f}));
+    top.SetLayer(4);
+    EXPECT_TRUE(changed()) << "physics notices a new layer by the version";
+    SceneObject& other = engine.CreateObject("Other");
+    other.SetLocalRotation(-90.0f);
+    middle.SetParent(&other, false);
+    EXPECT_TRUE(changed());
+    EXPECT_NEAR(leaf.Rotation(), -90.0f, kNear);
+    EXPECT_TRUE(Near(leaf.Position(), {0.0f, -3.0f}));
+    leaf.Position();
+    EXPECT_FALSE(changed()) << "reading changes nothing";
+}
+
+TEST_F(SceneObjectTest, WhatLiesBelowADestroyedObjectIsDestroyedUntilMovedOut) {
+    SceneObject& doomed = engine.CreateObject("Doomed");
+    SceneObject& kept = engine.CreateObject("Kept", &doomed);
+    SceneObject& part = engine.CreateObject("Part", &kept);
+    doomed.Destroy();
+    EXPECT_TRUE(part.IsDestroyed());
+    EXPECT_TRUE(engine.CreateObject("Late", &kept).IsDestroyed()) << "made under it, it goes too";
+    kept.SetParent(nullptr);
+    EXPECT_FALSE(kept.IsDestroyed());
+    EXPECT_FALSE(part.IsDestroyed());
+    const Handle<SceneObject> partHandle = part.Self();
+    engine.Tick();
+    EXPECT_TRUE(partHandle) << "moved out before the end of the frame, it stays";
+    EXPECT_EQ(engine.Roots().size(), 1u);
+}
+
 struct ParentPose {
     const char* name;
     Vec2 position;
