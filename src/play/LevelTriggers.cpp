@@ -184,15 +184,44 @@ Routine LevelTriggers::TurnToIce() {
 }
 
 template <class Report>
+bool LevelTriggers::Names(const Row<Report>& row, const SceneObject& other) const {
+    return Object().CompareTag(row.self) && other.CompareTag(row.other);
+}
+
+template <class Report>
+bool LevelTriggers::AnyNames(std::span<const Row<Report>> rows, const SceneObject& other) const {
+    for (const Row<Report>& row : rows)
+        if (Names(row, other))
+            return true;
+    return false;
+}
+
+template <class Report>
 void LevelTriggers::RunRows(std::span<const Row<Report>> rows, const SceneObject& other,
                             Report report) {
     for (const Row<Report>& row : rows) {
         GameManager* game = GameManager::Instance.Get();
         if (!game)
             return;
-        if (Object().CompareTag(row.self) && other.CompareTag(row.other) &&
-            (!row.condition || row.condition(*game, report)))
+        if (Names(row, other) && (!row.condition || row.condition(*game, report)))
             (this->*row.steps)(*game, report);
+    }
+}
+
+bool LevelTriggers::TakesReport(uint16_t kind, const SceneObject& other) const {
+    switch (kind) {
+    case ComponentCalls::kContactBegin:
+        return AnyNames(ContactBeginRows(), other) || AnyNames(FootingBeginRows(), other);
+    case ComponentCalls::kContactPersist:
+        return AnyNames(ContactPersistRows(), other) || AnyNames(FootingPersistRows(), other);
+    case ComponentCalls::kContactEnd:
+        return AnyNames(FootingEndRows(), other);
+    case ComponentCalls::kTriggerBegin:
+        return AnyNames(TriggerBeginRows(), other) || AnyNames(FootingTriggerRows(), other);
+    case ComponentCalls::kTriggerPersist:
+        return AnyNames(CoolingRows(), other);
+    default:
+        return true;
     }
 }
 

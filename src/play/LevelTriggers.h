@@ -46,6 +46,8 @@ public:
     void OnTriggerBegin(Collider2D& other) override;
     /// Cooling: lava that overlaps water or rock turns into rock.
     void OnTriggerPersist(Collider2D& other) override;
+    /// A report is taken where a row of its tables names this element's tag and the other's.
+    bool TakesReport(uint16_t kind, const SceneObject& other) const override;
 
     /// The hazard idle loop: "Wait1" and the idle clip every 3 to 5 s while the hazard is
     /// active and the level is neither won nor failed.
@@ -101,6 +103,9 @@ private:
 
     template <class Report>
     void RunRows(std::span<const Row<Report>> rows, const SceneObject& other, Report report);
+    template <class Report> bool Names(const Row<Report>& row, const SceneObject& other) const;
+    template <class Report>
+    bool AnyNames(std::span<const Row<Report>> rows, const SceneObject& other) const;
 
     // Contact begin rows 1 to 21 and the persisting spike (LevelReactions.cpp).
     void SpikeBouncesOffPin(GameManager& game, const Collision2D& collision);

@@ -43,6 +43,11 @@ public:
     virtual void OnTriggerBegin(Collider2D&) {}
     virtual void OnTriggerPersist(Collider2D&) {}
     virtual void OnApplicationQuit() {}
+    /// Whether a report of this kind (one ComponentCalls bit) from meeting `other`, the other
+    /// collider's object, would do anything; the engine makes only the reports that would. The
+    /// answer may rest only on the type and on the two objects' tags: it is asked again once a
+    /// tag changes. Every report its type overrides, to begin with.
+    virtual bool TakesReport(uint16_t /*kind*/, const SceneObject& /*other*/) const { return true; }
 
     SceneObject& Object() const { return *m_object; }
     Engine& GetEngine() const;

@@ -10,10 +10,23 @@
 namespace gp {
 
 namespace {
-// One counter for every transform change, so a child can tell that a parent moved by comparing
-// the newest stamp along its chain.
+// One counter for every transform change: a change stamps the object and everything below it,
+// so an object's version is the newest stamp along its chain of parents.
 unsigned long long g_transformStamp = 0;
+unsigned long long g_reportsVersion = 0;
 } // namespace
+
+unsigned long long SceneObject::ReportsVersion() {
+    return g_reportsVersion;
+}
+
+void SceneObject::SetTag(std::string_view tag) {
+    const TagId id(tag);
+    if (id == m_tag)
+        return;
+    m_tag = id;
+    ++g_reportsVersion;
+}
 
 SceneObject::SceneObject(Engine& engine, std::string name)
     : m_engine(engine), m_name(std::move(name)), m_transformVersion(++g_transformStamp) {}
@@ -276,6 +289,8 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, const TypeI
     m_components.push_back(std::move(component));
     if (calls & ComponentCalls::kUpdate)
         m_engine.SceneChanged();
+    if (calls & ComponentCalls::kReports)
+        ++g_reportsVersion;
     if (ActiveInHierarchy()) {
         ref.m_created = true;
         m_engine.Guard(ref, "OnCreate", [&ref] { ref.OnCreate(); });

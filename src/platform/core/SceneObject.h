@@ -28,7 +28,7 @@ public:
     void SetName(std::string name) { m_name = std::move(name); }
     const std::string& Tag() const { return m_tag.Name(); }
     TagId GetTagId() const { return m_tag; }
-    void SetTag(std::string_view tag) { m_tag = TagId(tag); }
+    void SetTag(std::string_view tag);
     bool CompareTag(const std::string& tag) const { return m_tag.Name() == tag; }
     /// The fast form, for code that compares often (report tables).
     bool CompareTag(TagId tag) const { return m_tag == tag; }
@@ -69,6 +69,9 @@ public:
     /// Turns a point of this object's local space into world space.
     Vec2 LocalToWorld(Vec2 local) const;
     Vec2 WorldToLocal(Vec2 world) const;
+    /// Bumped whenever any object's tag changes or a component that takes reports is added:
+    /// what a report reaches can change only then (Component::TakesReport).
+    static unsigned long long ReportsVersion();
     /// Bumped on every change of this object's transform or a parent's; physics reads it.
     unsigned long long TransformVersion() const { return m_transformVersion; }
 

@@ -128,6 +128,7 @@ void ContactReports::BeginContact(b2Contact* contact) {
     pair.trigger = a->IsSensor() || b->IsSensor();
     pair.endedInStep = false;
     pair.reported = 0;
+    pair.persistTakers = 0;
     pair.pointCount = 0;
     if (!pair.trigger)
         RefreshPoints(pair);
@@ -229,15 +230,21 @@ void ContactReports::ReportContact(Event event, Call call) {
     Collider2D* b = m_world.ColliderOf(pair.colliderB);
     if (!a || !b)
         return;
+    // The points are kept current while the pair touches, for the end report.
     if (pair.alive)
         RefreshPoints(pair);
+    const uint16_t kind = ContactCallBit(static_cast<int>(call));
+    const auto takes = [&](Pair& p, int side, Collider2D& own, const Collider2D& other) {
+        return call == Call::Persist ? PersistTaken(p, side, own, other)
+                                     : SideTakes(own, other, kind);
+    };
     const b2Vec2 relative = pair.alive
                                 ? pair.bodyB->GetLinearVelocity() - pair.bodyA->GetLinearVelocity()
                                 : pair.relativeVelocity;
     const uint8_t reported = pair.reported;
     if (call == Call::Begin)
         pair.reported |= 1;
-    if (call != Call::End || (reported & 1))
+    if ((call != Call::End || (reported & 1)) && takes(pair, 0, *a, *b))
         DeliverContact(*a, *b, pair, -1.0f, relative, call);
     // The first side's components may have ended the pair; the second side then hears no more.
     if (!Current(event, call))
@@ -245,7 +252,7 @@ void ContactReports::ReportContact(Event event, Call call) {
     Pair& after = m_pairs[event.slot];
     if (call == Call::Begin)
         after.reported |= 2;
-    if (call != Call::End || (reported & 2))
+    if ((call != Call::End || (reported & 2)) && takes(after, 1, *b, *a))
         DeliverContact(*b, *a, after, 1.0f, -relative, call);
 }
 
@@ -256,23 +263,18 @@ void ContactReports::ReportTrigger(Event event, Call call) {
     Collider2D* b = m_world.ColliderOf(m_pairs[event.slot].colliderB);
     if (!a || !b)
         return;
-    DeliverTrigger(*a, *b, call);
-    if (Current(event, call))
+    const auto takes = [&](int side, Collider2D& own, const Collider2D& other) {
+        return call == Call::Persist ? PersistTaken(m_pairs[event.slot], side, own, other)
+                                     : SideTakes(own, other, ComponentCalls::kTriggerBegin);
+    };
+    if (takes(0, *a, *b))
+        DeliverTrigger(*a, *b, call);
+    if (Current(event, call) && takes(1, *b, *a))
         DeliverTrigger(*b, *a, call);
 }
 
-template <class F>
-void ContactReports::DeliverToObjects(Collider2D& own, uint16_t kind, const char* what, F&& call) {
-    SceneObject& object = own.Object();
-    DeliverToObject(object, own.m_reportTargets, kind, what, call);
-    Rigidbody2D* body = own.AttachedRigidbody();
-    if (body && &body->Object() != &object)
-        DeliverToObject(body->Object(), body->m_reportTargets, kind, what, call);
-}
-
-template <class F>
-void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets, uint16_t kind,
-                                     const char* what, F& call) {
+const std::vector<Component*>& ContactReports::Targets(SceneObject& object,
+                                                       ReportTargets& targets) {
     const auto& components = object.Components();
     if (targets.seen != components.size()) {
         targets.components.clear();
@@ -281,13 +283,64 @@ void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets
                 targets.components.push_back(c.get());
         targets.seen = components.size();
     }
+    return targets.components;
+}
+
+bool ContactReports::SideTakes(Collider2D& own, const Collider2D& other, uint16_t kind) {
+    const SceneObject& otherObject = other.Object();
+    const auto takes = [&](SceneObject& object, ReportTargets& targets) {
+        for (const Component* c : Targets(object, targets))
+            if (c->Overrides(kind) && c->TakesReport(kind, otherObject))
+                return true;
+        return false;
+    };
+    SceneObject& object = own.Object();
+    if (takes(object, own.m_reportTargets))
+        return true;
+    Rigidbody2D* body = own.AttachedRigidbody();
+    return body && &body->Object() != &object && takes(body->Object(), body->m_reportTargets);
+}
+
+bool ContactReports::PersistTaken(Pair& pair, int side, Collider2D& own, const Collider2D& other) {
+    const unsigned long long version = SceneObject::ReportsVersion();
+    if (pair.takersVersion != version) {
+        pair.persistTakers = 0;
+        pair.takersVersion = version;
+    }
+    const auto known = static_cast<uint8_t>(1u << (2 * side));
+    const auto taken = static_cast<uint8_t>(2u << (2 * side));
+    if (!(pair.persistTakers & known)) {
+        const uint16_t kind =
+            pair.trigger ? ComponentCalls::kTriggerPersist : ComponentCalls::kContactPersist;
+        pair.persistTakers |= known;
+        if (SideTakes(own, other, kind))
+            pair.persistTakers |= taken;
+    }
+    return pair.persistTakers & taken;
+}
+
+template <class F>
+void ContactReports::DeliverToObjects(Collider2D& own, const SceneObject& other, uint16_t kind,
+                                      const char* what, F&& call) {
+    SceneObject& object = own.Object();
+    DeliverToObject(object, own.m_reportTargets, other, kind, what, call);
+    Rigidbody2D* body = own.AttachedRigidbody();
+    if (body && &body->Object() != &object)
+        DeliverToObject(body->Object(), body->m_reportTargets, other, kind, what, call);
+}
+
+template <class F>
+void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets,
+                                     const SceneObject& other, uint16_t kind, const char* what,
+                                     F& call) {
     // Components added by a report wait for the next one. A nested report may remake the list,
     // but only by adding at its end, so the indices below keep naming the same components.
-    const size_t count = targets.components.size();
+    const size_t count = Targets(object, targets).size();
     Engine& engine = object.GetEngine();
     for (size_t i = 0; i < count; ++i) {
         Component& component = *targets.components[i];
-        if (component.Overrides(kind) && component.IsActiveAndEnabled())
+        if (component.Overrides(kind) && component.IsActiveAndEnabled() &&
+            component.TakesReport(kind, other))
             engine.Guard(component, what, [&] { call(component); });
     }
 }
@@ -309,7 +362,7 @@ void ContactReports::DeliverContact(Collider2D& own, Collider2D& other, const Pa
                           other.AttachedRigidbody(),
                           ToVec2(relativeVelocity),
                           std::move(points)};
-    DeliverToObjects(own, ContactCallBit(static_cast<int>(call)),
+    DeliverToObjects(own, otherObject, ContactCallBit(static_cast<int>(call)),
                      ContactCallName(static_cast<int>(call)), [&](Component& c) {
                          switch (call) {
                          case Call::Begin:
@@ -327,11 +380,12 @@ void ContactReports::DeliverContact(Collider2D& own, Collider2D& other, const Pa
 }
 
 void ContactReports::DeliverTrigger(Collider2D& own, Collider2D& other, Call call) {
+    const SceneObject& otherObject = other.Object();
     if (call == Call::Begin)
-        DeliverToObjects(own, ComponentCalls::kTriggerBegin, "OnTriggerBegin",
+        DeliverToObjects(own, otherObject, ComponentCalls::kTriggerBegin, "OnTriggerBegin",
                          [&](Component& c) { c.OnTriggerBegin(other); });
     else
-        DeliverToObjects(own, ComponentCalls::kTriggerPersist, "OnTriggerPersist",
+        DeliverToObjects(own, otherObject, ComponentCalls::kTriggerPersist, "OnTriggerPersist",
                          [&](Component& c) { c.OnTriggerPersist(other); });
 }
 

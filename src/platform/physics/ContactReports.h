@@ -53,7 +53,9 @@ private:
         bool alive = false;
         bool trigger = false;
         bool endedInStep = false;
-        uint8_t reported = 0; // sides (1: A, 2: B) that have had their begin report
+        uint8_t reported = 0;      // sides (1: A, 2: B) that have had their begin report
+        uint8_t persistTakers = 0; // per side (A: 1, B: 4): known, and then 2 or 8 if taken
+        unsigned long long takersVersion = 0; // SceneObject::ReportsVersion of persistTakers
         uint8_t pointCount = 0;
         b2Vec2 normal{0.0f, 0.0f}; // from A towards B
         b2Vec2 points[b2_maxManifoldPoints];
@@ -92,13 +94,21 @@ private:
     void DeliverContact(Collider2D& own, Collider2D& other, const Pair& pair, float sign,
                         b2Vec2 relativeVelocity, Call call);
     void DeliverTrigger(Collider2D& own, Collider2D& other, Call call);
+    /// Whether a component of own's side takes the report of this kind from other.
+    static bool SideTakes(Collider2D& own, const Collider2D& other, uint16_t kind);
+    /// SideTakes for the pair's persist reports, kept on the pair until a tag changes. `side` is
+    /// 0 for A, 1 for B.
+    bool PersistTaken(Pair& pair, int side, Collider2D& own, const Collider2D& other);
     /// Runs the call on every active component of the collider's object and, when the body
-    /// lives on another object, of the body's object.
+    /// lives on another object, of the body's object, that takes it from the other object.
     template <class F>
-    void DeliverToObjects(Collider2D& own, uint16_t kind, const char* what, F&& call);
+    static void DeliverToObjects(Collider2D& own, const SceneObject& other, uint16_t kind,
+                                 const char* what, F&& call);
     template <class F>
-    void DeliverToObject(SceneObject& object, ReportTargets& targets, uint16_t kind,
-                         const char* what, F& call);
+    static void DeliverToObject(SceneObject& object, ReportTargets& targets,
+                                const SceneObject& other, uint16_t kind, const char* what, F& call);
+    /// The components of the object that take any report, listed anew when they changed.
+    static const std::vector<Component*>& Targets(SceneObject& object, ReportTargets& targets);
 
     PhysicsWorld& m_world;
     std::vector<Pair> m_pairs;

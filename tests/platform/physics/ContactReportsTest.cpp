@@ -261,6 +261,55 @@ TEST_F(ContactReportsTest, PersistStopsWhileBothSleepAndResumesWhenWoken) {
     EXPECT_EQ(Log(*ball).Count("persist"), persists + 3);
 }
 
+/// Takes persist reports only from objects tagged "Hot"; every other report from anything.
+class HotLog : public ReportLog {
+public:
+    bool TakesReport(uint16_t kind, const SceneObject& other) const override {
+        return kind != ComponentCalls::kContactPersist || other.CompareTag(TagId("Hot"));
+    }
+};
+
+TEST_F(ContactReportsTest, AReportGoesOnlyWhereItIsTakenByTheTagsOfThatMoment) {
+    const auto pickyBall = [&](Vec2 at) -> HotLog& {
+        SceneObject& made = engine.CreateObject("Ball");
+        made.SetPosition(at);
+        made.AddComponent<Rigidbody2D>().SetSleepingAllowed(false);
+        made.AddComponent<CircleCollider2D>().SetRadius(0.5f);
+        HotLog& log = made.AddComponent<HotLog>();
+        log.steps = &steps;
+        return log;
+    };
+    ground = &Box("Ground", {0.0f, 0.0f}, {10.0f, 1.0f});
+    HotLog& picky = pickyBall({0.0f, 2.0f});
+    // A second ball falls long enough to land after the first pair has ended.
+    Box("HotBox", {20.0f, 0.0f}, {4.0f, 1.0f}).SetTag("Hot");
+    HotLog& next = pickyBall({20.0f, 40.0f});
+    RunUntil([&] { return picky.Count("begin") > 0; });
+    RunSteps(5);
+    EXPECT_EQ(picky.Count("persist"), 0) << "the ground is not hot";
+    EXPECT_EQ(Log(*ground).Count("persist"), 5) << "the other side takes them all";
+
+    ground->SetTag("Hot");
+    RunSteps(3);
+    EXPECT_EQ(picky.Count("persist"), 3) << "a new tag counts from the next step on";
+    ground->SetTag("Cold");
+    RunSteps(4);
+    EXPECT_EQ(picky.Count("persist"), 3);
+
+    ground->SetActive(false);
+    const Report* end = picky.Last("end");
+    const Report* last = Log(*ground).Last("persist");
+    ASSERT_TRUE(end && last);
+    ASSERT_FALSE(end->points.empty());
+    EXPECT_EQ(end->points[0].point, last->points[0].point)
+        << "an end carries the pair's last points, taken or not";
+
+    ASSERT_EQ(next.Count("begin"), 0);
+    RunUntil([&] { return next.Count("begin") > 0; });
+    RunSteps(3);
+    EXPECT_EQ(next.Count("persist"), 3) << "a new pair learns nothing from an ended one";
+}
+
 TEST_F(ContactReportsTest, ColliderOnAChildReportsToItsObjectAndToTheBodysObject) {
     ground = &Box("Ground", {0.0f, 0.0f}, {10.0f, 1.0f});
     SceneObject& cart = engine.CreateObject("Cart");
