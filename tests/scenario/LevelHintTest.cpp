@@ -4,6 +4,7 @@
 
 #include "ShippedGame.h"
 
+#include "levels/AdCalls.h"
 #include "levels/Global.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,48 @@ TEST(LevelHint, ARewardedVideoHoldsTheLevelAndItsRewardGivesTheHint) {
     EXPECT_EQ(AdShown(game, "ShowRewardedFor"), "none");
     EXPECT_EQ(GlowingPin(game), "ActionPin");
     EXPECT_EQ(game.GetEngine().GetTime().timeScale, 1.0f);
+}
+
+// A stand-in ad controller whose rewarded video ends as the test says.
+struct VideoAds : Component, AdCalls {
+    std::function<void(RewardOutcome)> pending;
+    void ShowInterstitial() override {}
+    void Show_Kobal_Vexa() override {}
+    void Show_Vexa_Kobal() override {}
+    bool ShowRewardedFor(std::function<void(RewardOutcome)> done) override {
+        pending = std::move(done);
+        return true;
+    }
+};
+
+TEST(LevelHint, TheHintFollowsTheVideoOnlyWhenItWasNotSkipped) {
+    struct Case {
+        RewardOutcome outcome;
+        const char* glowing;
+        const char* said;
+    };
+    const Case cases[] = {
+        {RewardOutcome::Rewarded, "Wall", "Pull the glowing pin!"},
+        {RewardOutcome::NotShown, "Wall", "Pull the glowing pin!"},
+        {RewardOutcome::Skipped, "", "Watch the video to its end for a hint."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        ShippedGame game("hints");
+        game.Launch();
+        auto& ads = game.GetEngine().CreateObject("Ads").AddComponent<VideoAds>();
+        AdCalls::SetTarget(ads);
+        game.Run(kPinsTakeTaps);
+        ASSERT_TRUE(game.Press("Hint"));
+        ASSERT_TRUE(ads.pending);
+        EXPECT_EQ(game.GetEngine().GetTime().timeScale, 0.0f);
+        ads.pending(c.outcome);
+        game.GetEngine().Tick();
+        EXPECT_EQ(GlowingPin(game), c.glowing);
+        EXPECT_EQ(Said(game), c.said);
+        EXPECT_EQ(game.GetEngine().GetTime().timeScale, 1.0f);
+        EXPECT_TRUE(Global::Instance->_isReady);
+    }
 }
 
 } // namespace
