@@ -117,18 +117,27 @@ void LevelSession::WaitReady() {
         Frames(1);
     if (!ready())
         throw std::runtime_error("level " + std::to_string(m_level) + ": the pins never take taps");
-    m_pins = m_engine->FindAllWithTag("Pin");
+    m_pins.clear();
     m_pinNames.clear();
-    for (const SceneObject* pin : m_pins)
+    for (SceneObject* pin : m_engine->FindAllWithTag("Pin")) {
+        m_pins.emplace_back(pin);
         m_pinNames.push_back(pin->Name());
+    }
 }
 
 SceneObject& LevelSession::PinObject(int pin) const {
-    return *m_pins.at(static_cast<size_t>(pin));
+    SceneObject* object = m_pins.at(static_cast<size_t>(pin)).Get();
+    if (!object)
+        throw std::runtime_error("level " + std::to_string(m_level) + ": pin \"" +
+                                 m_pinNames.at(static_cast<size_t>(pin)) +
+                                 "\" is gone: the level was replaced during the play");
+    return *object;
 }
 
+// A pin of a level that was replaced (a tap that landed on Restart) is gone too.
 bool LevelSession::PinPresent(int pin) const {
-    return PinObject(pin).ActiveInHierarchy();
+    const SceneObject* object = m_pins.at(static_cast<size_t>(pin)).Get();
+    return object && object->ActiveInHierarchy();
 }
 
 bool LevelSession::PinSlides(int pin) const {
@@ -149,10 +158,15 @@ LevelSession::TapResult LevelSession::Tap(int pin) {
     SceneObject& object = PinObject(pin);
     SceneObject* area = object.FindChild("TapArea");
     const Collider2D* box = area ? area->GetComponent<Collider2D>() : nullptr;
-    const Camera* camera = Camera::Main(*m_engine);
-    if (!box || !camera)
+    if (!box)
         throw std::runtime_error("pin \"" + object.Name() + "\" has no TapArea collider");
-    const Vec2 world = box->Bounds().centre;
+    return TapAt(box->Bounds().centre);
+}
+
+LevelSession::TapResult LevelSession::TapAt(Vec2 world) {
+    const Camera* camera = Camera::Main(*m_engine);
+    if (!camera)
+        throw std::runtime_error("level " + std::to_string(m_level) + ": no main camera");
     Input& input = m_engine->GetInput();
     input.pointerScreen = camera->WorldToScreenPoint(world);
     input.pointerDown = true;

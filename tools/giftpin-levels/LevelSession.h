@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 #include <filesystem>
@@ -53,6 +54,8 @@ public:
     };
     /// Taps the centre of the pin's tap area for one frame.
     TapResult Tap(int pin);
+    /// Taps a world point for one frame, as a finger that comes down there again.
+    TapResult TapAt(Vec2 world);
     /// Clicks the active control named `name`; false when no such control is active.
     bool Press(const std::string& name);
 
@@ -77,7 +80,7 @@ private:
     std::unique_ptr<Prefs> m_prefs;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<AdServices> m_ads;
-    std::vector<SceneObject*> m_pins;
+    std::vector<Handle<SceneObject>> m_pins;
     std::vector<std::string> m_pinNames;
 };
 

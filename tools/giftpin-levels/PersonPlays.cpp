@@ -87,7 +87,7 @@ PlayRecord PlayImpatiently(LevelSession& session, std::uint32_t seed) {
         sliding = session.PinSlides(pin) ? session.PinMoveFrames(pin) : 0;
         if (dice.Chance(kDoubleTapChance)) {
             play.Wait(dice.Between(1, kDoubleTapMostFrames));
-            play.Tap(pin);
+            play.TapAgain();
         }
     }
     return play.Finish();

@@ -108,6 +108,16 @@ bool TimedPlay::Tap(int pin) {
     return tap.taken;
 }
 
+void TimedPlay::TapAgain() {
+    if (Over() || m_record.steps.empty() || m_record.steps.back().pin < 0)
+        return;
+    const PlayStep last = m_record.steps.back();
+    const long long frame = m_session.Frame();
+    m_session.TapAt(last.point);
+    m_record.steps.push_back({frame, last.pin, "", last.point});
+    Watch();
+}
+
 bool TimedPlay::Press(const std::string& control) {
     if (Over())
         return false;

@@ -51,6 +51,9 @@ public:
     void Wait(int frames);
     /// Taps the pin when it is still in the level; false when it is gone or refused the tap.
     bool Tap(int pin);
+    /// Taps the point of the last tap again, as a finger does in a double tap, wherever the pin
+    /// has gone since.
+    void TapAgain();
     /// Presses the control when a player could; false when it is not there.
     bool Press(const std::string& control);
     /// The level has ended for good: nothing a player does now changes what he saw.
