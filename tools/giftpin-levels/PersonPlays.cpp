@@ -81,6 +81,10 @@ PlayRecord PlayImpatiently(LevelSession& session, std::uint32_t seed) {
             play.Press("Resume");
             play.Wait(dice.Between(0, kLongestAfterResume));
         }
+        // A player stops tapping pins once Santa has reached the kid or the level is lost: the
+        // zoomed camera would aim a tap at the top bar.
+        if (session.Decided())
+            break;
         if (!session.PinPresent(pin))
             continue;
         play.Tap(pin);
