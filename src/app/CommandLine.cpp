@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/Script.h"
 #include "platform/core/Parse.h"
 
 #include <charconv>
@@ -10,7 +11,7 @@ namespace {
 
 bool ParseSeconds(const std::string& text, double& out) {
     const std::optional<double> seconds = ParseNumber(text);
-    if (!seconds || *seconds < 0.0)
+    if (!seconds || *seconds < 0.0 || *seconds > kMostScriptSeconds)
         return false;
     out = *seconds;
     return true;
@@ -80,7 +81,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             if (!v)
                 return std::nullopt;
             if (!ParseSeconds(*v, options.screenshotAfter)) {
-                error = "--after needs a number of seconds of 0 or more, found \"" + *v + "\"";
+                error = "--after needs a number of seconds from 0 to " +
+                        std::to_string(static_cast<long long>(kMostScriptSeconds)) + ", found \"" +
+                        *v + "\"";
                 return std::nullopt;
             }
         } else {

@@ -21,6 +21,9 @@ namespace {
 // The game starts on the splash scene; while a scene is not authored yet, on the next one.
 const char* const kSceneOrder[] = {"Splash", "Home", "GamePlay"};
 constexpr double kHeadlessSecondsWithoutScript = 10.0;
+// The exit status of a windowed start that finds no display: the command line asked for what
+// this machine cannot do, like a bad option.
+constexpr int kNoWindow = 2;
 
 std::filesystem::path ContentRoot(const Options& options) {
     if (options.contentDir.empty())
@@ -93,11 +96,13 @@ int Game::Run() {
         script = LoadScript(m_options.script);
     runner.ApplyLeadingPrefs(script);
     p.engine.LoadSceneNow(FirstScene());
-    if (!m_options.screenshot.empty())
-        return RunScreenshot(runner, script);
-    if (m_options.headless)
-        return RunHeadless(runner, script);
-    return RunWindowed(runner, script);
+    const int status = !m_options.screenshot.empty() ? RunScreenshot(runner, script)
+                       : m_options.headless          ? RunHeadless(runner, script)
+                                                     : RunWindowed(runner, script);
+    // A run whose trace is incomplete has not done what it was asked.
+    if (const std::string error = Trace::WriteError(); !error.empty())
+        throw std::runtime_error(error);
+    return status;
 }
 
 int Game::RunHeadless(ScriptRunner& runner, const Script& script) {
@@ -126,8 +131,13 @@ int Game::RunWindowed(ScriptRunner& runner, const Script& script) {
     Parts& p = *m_parts;
     auto window = std::make_shared<Window>();
     std::string error;
-    if (!window->Open(WindowSettings{}, error))
-        throw std::runtime_error(error + " (no display? try --headless or --screenshot FILE)");
+    if (!window->Open(WindowSettings{}, error)) {
+        std::fprintf(stderr,
+                     "giftpin: %s; without a display, play with --headless or take a picture "
+                     "with --screenshot FILE\n",
+                     error.c_str());
+        return kNoWindow;
+    }
     // A script runs first, headless-fast, so a reviewer can start the window at any point.
     runner.Run(script);
     m_playsOn = FrameLoop::OwnedByPage();

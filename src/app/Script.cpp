@@ -2,9 +2,13 @@
 
 #include "platform/core/Parse.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace gp {
 
@@ -16,6 +20,12 @@ std::vector<std::string> Words(const std::string& line) {
     for (std::string w; in >> w;)
         words.push_back(w);
     return words;
+}
+
+std::string Shown(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", number);
+    return text;
 }
 
 class LineParser {
@@ -30,10 +40,12 @@ public:
         if (m_words.size() != arguments + 1)
             Fail(std::string("expected \"") + usage + "\"");
     }
-    double Number(size_t index, const char* what) const {
+    /// The number at the index, which must lie from `least` to `most`.
+    double Number(size_t index, const std::string& what, double least, double most) const {
         const std::optional<double> value = ParseNumber(m_words[index]);
-        if (!value)
-            Fail(std::string("expected ") + what + ", found \"" + m_words[index] + "\"");
+        if (!value || *value < least || *value > most)
+            Fail("expected " + what + " from " + Shown(least) + " to " + Shown(most) +
+                 ", found \"" + m_words[index] + "\"");
         return *value;
     }
     const std::string& Word(size_t index) const { return m_words[index]; }
@@ -54,21 +66,23 @@ ScriptCommand ParseLine(const std::string& raw, const std::string& file, int lin
     if (verb == "wait") {
         p.Count(1, "wait SECONDS");
         c.kind = K::Wait;
-        c.seconds = p.Number(1, "seconds");
-        if (c.seconds < 0.0)
-            p.Fail("expected seconds of 0 or more");
+        c.seconds = p.Number(1, "seconds", 0.0, kMostScriptSeconds);
     } else if (verb == "frames") {
         p.Count(1, "frames N");
         c.kind = K::Frames;
-        const double n = p.Number(1, "a whole number of frames");
-        if (n < 0.0 || n != static_cast<double>(static_cast<long long>(n)))
-            p.Fail("expected a whole number of frames of 0 or more");
+        const double n =
+            p.Number(1, "a whole number of frames", 0.0, static_cast<double>(kMostScriptFrames));
+        if (n != std::floor(n))
+            p.Fail("expected a whole number of frames, found \"" + p.Word(1) + "\"");
         c.frames = static_cast<long long>(n);
     } else if (verb == "tap" || verb == "tapscreen") {
-        p.Count(2, verb == "tap" ? "tap X Y" : "tapscreen X Y");
-        c.kind = verb == "tap" ? K::Tap : K::TapScreen;
-        c.point = {static_cast<float>(p.Number(1, "a number")),
-                   static_cast<float>(p.Number(2, "a number"))};
+        const bool world = verb == "tap";
+        p.Count(2, world ? "tap X Y" : "tapscreen X Y");
+        c.kind = world ? K::Tap : K::TapScreen;
+        const double most = world ? kMostTapWorld : kMostTapPixels;
+        const std::string what = world ? "a world coordinate" : "a pixel coordinate";
+        c.point = {static_cast<float>(p.Number(1, what, -most, most)),
+                   static_cast<float>(p.Number(2, what, -most, most))};
     } else if (verb == "press") {
         p.Count(1, "press NAME");
         c.kind = K::Press;
@@ -130,11 +144,19 @@ Script ParseScript(const std::string& text, const std::string& fileName) {
 }
 
 Script LoadScript(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    // A folder opens as a stream that reads nothing; a pipe (a shell's <(...)) is a fine script.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw std::runtime_error("cannot read the script " + file.string() +
+                                 ": it is a folder, expected a file");
+    std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read the script " + file.string());
+        throw std::runtime_error("cannot read the script " + file.string() + ": " +
+                                 std::error_code(errno, std::system_category()).message());
     std::stringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad())
+        throw std::runtime_error("cannot read the script " + file.string());
     return ParseScript(buffer.str(), file.string());
 }
 

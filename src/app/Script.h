@@ -9,6 +9,14 @@
 
 namespace gp {
 
+/// The longest run a script or the command line may ask for: about 46 hours of frames, and
+/// within the frame counter's range.
+inline constexpr long long kMostScriptFrames = 10'000'000;
+inline constexpr double kMostScriptSeconds = kMostScriptFrames / 60.0;
+/// How far from the view a tap may be: world units for `tap`, pixels for `tapscreen`.
+inline constexpr double kMostTapWorld = 10000.0;
+inline constexpr double kMostTapPixels = 100000.0;
+
 /// One line of a headless script.
 struct ScriptCommand {
     enum class Kind { Wait, Frames, Tap, TapScreen, Press, Type, Back, State, Pref, Quit };

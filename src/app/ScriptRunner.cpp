@@ -7,6 +7,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -16,6 +18,27 @@ namespace gp {
 namespace {
 [[noreturn]] void Fail(const ScriptCommand& command, const std::string& what) {
     throw std::runtime_error("script line " + std::to_string(command.line) + ": " + what);
+}
+
+// Whether a player could use the control now: it is the UI's topmost target at its own
+// centre, so it is active and enabled, its canvas shows and no panel lies over it.
+bool Usable(Engine& engine, Component& control) {
+    const UiBox box = BoxOf(control.Object(), engine.GetInput().screenSize);
+    return UiSystem::TargetAt(engine, {box.x + box.w / 2.0f, box.y + box.h / 2.0f}) == &control;
+}
+
+// The control named by the command, when a player could use it now.
+template <class C>
+C& UsableControl(Engine& engine, const ScriptCommand& command, const char* kind) {
+    SceneObject* object = engine.Find(command.name);
+    C* control = object ? object->GetComponent<C>() : nullptr;
+    if (!control)
+        Fail(command, std::string("no active ") + kind + " named \"" + command.name + "\"");
+    if (!Usable(engine, *control))
+        Fail(command, std::string("the ") + kind + " \"" + command.name +
+                          "\" cannot be used now: it is disabled, its canvas is hidden or "
+                          "something covers it");
+    return *control;
 }
 } // namespace
 
@@ -85,19 +108,11 @@ void ScriptRunner::TapAtScreen(Vec2 screen) {
 }
 
 void ScriptRunner::Press(const ScriptCommand& command) {
-    SceneObject* object = m_engine.Find(command.name);
-    Button* button = object ? object->GetComponent<Button>() : nullptr;
-    if (!button)
-        Fail(command, "no active control named \"" + command.name + "\"");
-    button->Click();
+    UsableControl<Button>(m_engine, command, "control").Click();
 }
 
 void ScriptRunner::Type(const ScriptCommand& command) {
-    SceneObject* object = m_engine.Find(command.name);
-    InputField* field = object ? object->GetComponent<InputField>() : nullptr;
-    if (!field)
-        Fail(command, "no active input field named \"" + command.name + "\"");
-    field->SetText(command.text);
+    UsableControl<InputField>(m_engine, command, "input field").SetText(command.text);
 }
 
 } // namespace gp

@@ -53,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--seed", "12x"}, "--seed needs a whole number of 0 or more, found \"12x\""},
         BadArgs{{"--after", "2"}, "--after goes with --screenshot"},
         BadArgs{{"--screenshot", "a.png", "--after", "later"},
-                "--after needs a number of seconds of 0 or more, found \"later\""}));
+                "--after needs a number of seconds from 0 to 166666, found \"later\""},
+        BadArgs{{"--screenshot", "a.png", "--after", "1e300"},
+                "--after needs a number of seconds from 0 to 166666, found \"1e300\""},
+        BadArgs{{"--screenshot", "a.png", "--after", "inf"},
+                "--after needs a number of seconds from 0 to 166666, found \"inf\""},
+        BadArgs{{"--screenshot", "a.png", "--after", "nan"},
+                "--after needs a number of seconds from 0 to 166666, found \"nan\""},
+        BadArgs{{"--seed", "18446744073709551616"},
+                "--seed needs a whole number of 0 or more, found \"18446744073709551616\""}));
 
 } // namespace
 } // namespace gp

@@ -70,19 +70,26 @@ TEST_P(ScriptErrors, StopWithTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptErrors,
-    testing::Values(BadLine{"jump 3", "unknown command \"jump\""},
-                    BadLine{"wait", "expected \"wait SECONDS\""},
-                    BadLine{"wait soon", "expected seconds, found \"soon\""},
-                    BadLine{"wait -1", "expected seconds of 0 or more"},
-                    BadLine{"frames 2.5", "expected a whole number of frames of 0 or more"},
-                    BadLine{"tap 1", "expected \"tap X Y\""},
-                    BadLine{"tap 1 y", "expected a number, found \"y\""},
-                    BadLine{"press", "expected \"press NAME\""},
-                    BadLine{"pref LastLevel 99999999999",
-                            "expected a 32-bit whole number, found \"99999999999\""},
-                    BadLine{"wait inf", "expected seconds, found \"inf\""},
-                    BadLine{"back now", "expected \"back\""},
-                    BadLine{"state now", "expected \"state\""}));
+    testing::Values(
+        BadLine{"jump 3", "unknown command \"jump\""}, BadLine{"wait", "expected \"wait SECONDS\""},
+        BadLine{"wait soon", "expected seconds from 0 to 166666.6667, found \"soon\""},
+        BadLine{"wait -1", "expected seconds from 0 to 166666.6667, found \"-1\""},
+        BadLine{"wait inf", "expected seconds from 0 to 166666.6667, found \"inf\""},
+        BadLine{"wait nan", "expected seconds from 0 to 166666.6667, found \"nan\""},
+        BadLine{"wait 1e300", "expected seconds from 0 to 166666.6667, found \"1e300\""},
+        BadLine{"frames 2.5", "expected a whole number of frames, found \"2.5\""},
+        BadLine{"frames 4294967306",
+                "expected a whole number of frames from 0 to 10000000, found \"4294967306\""},
+        BadLine{"frames -1", "expected a whole number of frames from 0 to 10000000, found \"-1\""},
+        BadLine{"tap 1", "expected \"tap X Y\""},
+        BadLine{"tap 1 y", "expected a world coordinate from -10000 to 10000, found \"y\""},
+        BadLine{"tap 1e39 0", "expected a world coordinate from -10000 to 10000, found \"1e39\""},
+        BadLine{"tapscreen 0 -1e6",
+                "expected a pixel coordinate from -100000 to 100000, found \"-1e6\""},
+        BadLine{"press", "expected \"press NAME\""},
+        BadLine{"pref LastLevel 99999999999",
+                "expected a 32-bit whole number, found \"99999999999\""},
+        BadLine{"back now", "expected \"back\""}, BadLine{"state now", "expected \"state\""}));
 
 } // namespace
 } // namespace gp

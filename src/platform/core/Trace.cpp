@@ -1,15 +1,19 @@
 #include "platform/core/Trace.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 namespace gp {
 
 namespace {
 struct TraceState {
     std::unique_ptr<std::ofstream> file;
+    std::filesystem::path path;
+    std::string writeError;
     std::function<void(const nlohmann::json&)> listener;
     std::function<Trace::Clock()> clock;
 };
@@ -86,6 +90,13 @@ nlohmann::json Escaped(const nlohmann::json& value) {
     return value;
 }
 
+// The first failed write is the one the run reports; the lines after it are lost too.
+void NoteWriteFailure(TraceState& state) {
+    if (state.writeError.empty())
+        state.writeError = "cannot write the trace file " + state.path.string() + " (" +
+                           std::error_code(errno, std::system_category()).message() + ")";
+}
+
 // The line's text; a line with invalid UTF-8 in it is escaped first, so it never ends the run.
 std::string Dumped(nlohmann::json& line) {
     try {
@@ -104,11 +115,23 @@ bool Trace::Open(const std::filesystem::path& file, std::string& error) {
         return false;
     }
     State().file = std::move(out);
+    State().path = file;
+    State().writeError.clear();
     return true;
 }
 
 void Trace::Close() {
-    State().file.reset();
+    TraceState& state = State();
+    if (state.file) {
+        state.file->close();
+        if (state.file->fail())
+            NoteWriteFailure(state);
+    }
+    state.file.reset();
+}
+
+std::string Trace::WriteError() {
+    return State().writeError;
 }
 bool Trace::IsOpen() {
     return State().file != nullptr;
@@ -135,8 +158,8 @@ void Trace::Emit(const char* ev, nlohmann::json fields) {
         {"t", clock.time}, {"rt", clock.realTime}, {"frame", clock.frame}, {"ev", ev}};
     for (auto& [key, value] : fields.items())
         line[key] = std::move(value);
-    if (state.file)
-        *state.file << Dumped(line) << std::endl; // a killed run keeps its last lines
+    if (state.file && !(*state.file << Dumped(line) << std::endl)) // a killed run keeps its lines
+        NoteWriteFailure(state);
     if (state.listener)
         state.listener(line);
 }

@@ -20,8 +20,11 @@ public:
 
     /// Starts writing to the file, replacing it. Returns false, with a message, when it cannot.
     static bool Open(const std::filesystem::path& file, std::string& error);
+    /// Closes the file; a write that failed on the way is kept for WriteError.
     static void Close();
     static bool IsOpen();
+    /// What went wrong writing the file opened last (a full disk, say); empty when nothing did.
+    static std::string WriteError();
 
     /// Sends every event to the listener as well (tests read events without a file).
     static void SetListener(std::function<void(const nlohmann::json&)> listener);

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace gp {
 
 namespace {
@@ -47,6 +49,15 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing, where the game would run
+    // unseen until killed; such a driver serves only when it is asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "no display to open a window on (only SDL's \"" + driver + "\" video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     Impl& impl = *m_impl;
