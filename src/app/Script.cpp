@@ -56,8 +56,8 @@ private:
     std::vector<std::string> m_words;
 };
 
-ScriptCommand ParseLine(const std::string& raw, const std::string& file, int lineNumber) {
-    std::vector<std::string> words = Words(raw);
+ScriptCommand ParseLine(const std::string& raw, std::vector<std::string> words,
+                        const std::string& file, int lineNumber) {
     const std::string verb = words[0];
     LineParser p(file, lineNumber, words);
     ScriptCommand c;
@@ -132,9 +132,11 @@ Script ParseScript(const std::string& text, const std::string& fileName) {
         ++lineNumber;
         const size_t hash = raw.find('#');
         const std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
+        // Blank is what the word splitter finds no word in: any white space, \v and \f too.
+        std::vector<std::string> words = Words(line);
+        if (words.empty())
             continue;
-        ScriptCommand command = ParseLine(line, fileName, lineNumber);
+        ScriptCommand command = ParseLine(line, std::move(words), fileName, lineNumber);
         if (command.kind == ScriptCommand::Kind::Pref && script.commands.empty())
             script.leadingPrefs.push_back(std::move(command));
         else

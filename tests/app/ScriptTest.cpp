@@ -46,6 +46,13 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(c[9].kind, K::Quit);
 }
 
+TEST(Script, LinesOfAnyWhiteSpaceAreBlank) {
+    // Found by the script fuzzer: a line of vertical tabs passed the blank test but had no word.
+    const Script script = ParseScript("\r\v\v\v\n\f\t \nwait 1\n\v", "s.txt");
+    ASSERT_EQ(script.commands.size(), 1u);
+    EXPECT_EQ(script.commands[0].line, 3);
+}
+
 TEST(Script, TypeMayClearAField) {
     const Script script = ParseScript("type TestLevel\n", "s.txt");
     ASSERT_EQ(script.commands.size(), 1u);
