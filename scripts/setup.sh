@@ -8,6 +8,9 @@ giftpin_packages=(
     libfontconfig-dev fonts-dejavu-core xvfb xauth
 )
 
+# The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer; installed only when asked for.
+giftpin_fuzz_packages=(clang libclang-rt-14-dev)
+
 # The browser build (./play --web) and its test in a real browser; installed only when asked for.
 giftpin_web_packages=(emscripten node-acorn dpkg-dev python3 chromium python3-websocket)
 
