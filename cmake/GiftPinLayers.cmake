@@ -43,5 +43,7 @@ endfunction()
 function(giftpin_layer_probe name source expected)
   add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
   add_test(NAME Layers.${name} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${name})
-  set_tests_properties(Layers.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
+  # Each runs ninja on the build tree, whose logs two ninjas at once corrupt: one at a time.
+  set_tests_properties(Layers.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}"
+                       RESOURCE_LOCK giftpin_build_tree)
 endfunction()
