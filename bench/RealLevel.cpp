@@ -28,12 +28,12 @@ constexpr int kTapSpacingFrames = 180;
 constexpr int kDecideLimitFrames = 15 * 60;
 constexpr int kPanelLimitFrames = 10 * 60;
 
-// The tank: a floor and two walls in the sky above the kid, clear of every pin's way, filled
-// from the floor up.
-constexpr float kTankLeft = 6.0f;
-constexpr float kTankRight = 10.6f;
-constexpr float kTankFloor = 0.5f;
-constexpr float kTankHeight = 13.5f;
+// The tank: a floor and two walls in the sky just above the view, where levels put nothing (and
+// still inside the world, whose sides take away what strays past them), filled from the floor up.
+constexpr float kTankLeft = 1.5f;
+constexpr float kTankRight = 12.5f;
+constexpr float kTankFloor = 21.0f;
+constexpr float kTankHeight = 7.0f;
 constexpr float kWall = 0.5f;
 constexpr float kBlobStep = 0.6f;
 

@@ -24,8 +24,8 @@ enum class Phase {
 class RealLevel {
 public:
     /// Loads the level. With `blobs` above the level's own count of liquid blobs, a closed tank
-    /// of lava blobs in the empty sky above the kid makes up the difference. Throws
-    /// std::runtime_error when the level does not load or logs an error.
+    /// of lava blobs in the sky above the view, out of the level's way, makes up the difference.
+    /// Throws std::runtime_error when the level does not load or logs an error.
     explicit RealLevel(int level, int blobs = 0);
     ~RealLevel();
     RealLevel(const RealLevel&) = delete;

@@ -10,7 +10,9 @@
 // RealLevelDraw/52: each frame of set-up and play drawn offscreen at 540 x 960, one frame each
 //   1/60 s as a display shows them. ratio = avg_ms / raw_ms, raw_ms being a raw SDL frame of 300
 //   blended circles at 540 x 960; first_ms is the level's first frame, which rasterises every
-//   sprite; frame_max_ms the longest frame with its game tick.
+//   sprite; frame_max_ms the longest frame with its game tick, wall_max_ms the same on the wall
+//   clock (which other programs on the machine lengthen too).
+// Work is timed in the thread's own time, so that a busy machine slows neither side of a ratio.
 // WinZoomDraw/52: the frames from the win to the pass panel, while the camera zooms in.
 // RealLevelHeadless/300: the play of the 300-blob level with no devices; realtime_x = game
 //   seconds played per second.
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -36,6 +39,21 @@ namespace gp::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// The time this thread has run: what a piece of work costs, however busy the machine is with
+/// other programs. Wall time is read only where a deadline is the question (a frame's 1/60 s).
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<rep>(t.tv_sec) * 1'000'000'000 + t.tv_nsec));
+    }
+};
 
 constexpr int kViewWidth = 540;
 constexpr int kViewHeight = 960;
@@ -46,7 +64,7 @@ constexpr int kRawFrames = 300;
 constexpr int kWarmSteps = 2; // the bridge builds its world at its first step, the copy after
 constexpr auto kFramePeriod = std::chrono::nanoseconds(16'666'667);
 
-double Milliseconds(Clock::duration d) {
+template <class D> double Milliseconds(D d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
@@ -67,7 +85,7 @@ public:
     StepTimer(const StepTimer&) = delete;
     StepTimer& operator=(const StepTimer&) = delete;
 
-    Clock::duration bridge{}, raw{};
+    ThreadClock::duration bridge{}, raw{};
     long long steps = 0;
     double contacts = 0.0, rawContacts = 0.0, awake = 0.0;
 
@@ -86,10 +104,10 @@ private:
     bool Counted() const { return m_step >= kWarmSteps; }
 
     void StepRaw(float seconds) {
-        const auto start = Clock::now();
+        const auto start = ThreadClock::now();
         m_mirror->Step(seconds);
         if (Counted())
-            raw += Clock::now() - start;
+            raw += ThreadClock::now() - start;
     }
     void BeforeBridge(float seconds) {
         if (!m_mirror)
@@ -97,11 +115,11 @@ private:
         m_mirror->Sync();
         if (RawFirst())
             StepRaw(seconds);
-        m_start = Clock::now();
+        m_start = ThreadClock::now();
     }
     void AfterBridge(float seconds) {
         if (Counted())
-            bridge += Clock::now() - m_start;
+            bridge += ThreadClock::now() - m_start;
         if (!RawFirst())
             StepRaw(seconds);
         if (Counted()) {
@@ -120,19 +138,20 @@ private:
     Side m_before{*this, true};
     Side m_after{*this, false};
     std::unique_ptr<Box2DMirror> m_mirror;
-    Clock::time_point m_start;
+    ThreadClock::time_point m_start;
     long long m_step = 0;
 };
 
 void Physics(benchmark::State& state, int level, int blobs) {
-    Clock::duration bridge{}, raw{};
+    ThreadClock::duration bridge{}, raw{};
     long long steps = 0;
     double contacts = 0.0, rawContacts = 0.0, awake = 0.0;
     int bodies = 0;
     for (auto _ : state) {
         RealLevel play(level, blobs);
         StepTimer timer(play.GetEngine());
-        play.PlayToWin(WinningOrder(level), [](Phase, const std::function<void()>& tick) { tick(); });
+        play.PlayToWin(WinningOrder(level),
+                       [](Phase, const std::function<void()>& tick) { tick(); });
         bridge += timer.bridge;
         raw += timer.raw;
         steps += timer.steps;
@@ -141,7 +160,7 @@ void Physics(benchmark::State& state, int level, int blobs) {
         awake += timer.awake;
         bodies = PhysicsWorld::Of(play.GetEngine()).Box2DWorld().GetBodyCount();
     }
-    const auto perStep = [&](Clock::duration d) {
+    const auto perStep = [&](ThreadClock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(steps);
     };
     state.counters["bridge_us"] = perStep(bridge);
@@ -225,9 +244,9 @@ double RawCirclesFrameMs() {
         }
     SDL_Texture* circle = SDL_CreateTextureFromSurface(sdl, disc);
     SDL_SetTextureBlendMode(circle, SDL_BLENDMODE_BLEND);
-    Clock::duration total{};
+    ThreadClock::duration total{};
     for (int frame = 0; frame < kRawFrames; ++frame) {
-        const auto start = Clock::now();
+        const auto start = ThreadClock::now();
         SDL_SetRenderDrawColor(sdl, 12, 18, 40, 255);
         SDL_RenderClear(sdl);
         for (int i = 0; i < kCircles; ++i) {
@@ -239,7 +258,7 @@ double RawCirclesFrameMs() {
             SDL_RenderCopyF(sdl, circle, nullptr, &box);
         }
         SDL_RenderFlush(sdl);
-        total += Clock::now() - start;
+        total += ThreadClock::now() - start;
     }
     SDL_DestroyTexture(circle);
     SDL_FreeSurface(disc);
@@ -250,7 +269,9 @@ double RawCirclesFrameMs() {
 
 /// What a drawn play measured: the draws alone, and the frames with the game's tick.
 struct DrawnPlay {
-    FrameTimes draws, frames;
+    FrameTimes draws;      // the draw alone, in this thread's time
+    FrameTimes frames;     // the game's tick and the draw, in this thread's time
+    FrameTimes wallFrames; // the same on the wall clock, which other programs slow as well
     double first = 0.0;
 };
 
@@ -261,23 +282,25 @@ DrawnPlay DrawPlay(int level, bool (*measured)(Phase)) {
     RealLevel play(level);
     Engine& engine = play.GetEngine();
     auto renderer = Offscreen();
-    const auto start = Clock::now();
+    const auto start = ThreadClock::now();
     renderer->Draw(engine);
-    result.first = Milliseconds(Clock::now() - start);
+    result.first = Milliseconds(ThreadClock::now() - start);
     FramePacer pacer;
     bool done = false;
     play.PlayToWin(WinningOrder(level), [&](Phase phase, const std::function<void()>& tick) {
         const bool timed = measured(phase);
         done |= !timed && result.draws.Count() > 0;
-        const auto frame = Clock::now();
+        const auto wall = Clock::now();
+        const auto frame = ThreadClock::now();
         tick();
         if (done)
             return;
-        const auto drawn = Clock::now();
+        const auto drawn = ThreadClock::now();
         renderer->Draw(engine);
         if (!timed)
             return;
-        const auto end = Clock::now();
+        const auto end = ThreadClock::now();
+        result.wallFrames.Add(Milliseconds(Clock::now() - wall));
         result.draws.Add(Milliseconds(end - drawn));
         result.frames.Add(Milliseconds(end - frame));
         pacer.Wait();
@@ -296,6 +319,7 @@ void LevelDraw(benchmark::State& state, int level) {
     state.counters["p99_ms"] = last.draws.Percentile(0.99);
     state.counters["max_ms"] = last.draws.Max();
     state.counters["frame_max_ms"] = last.frames.Max();
+    state.counters["wall_max_ms"] = last.wallFrames.Max();
     state.counters["first_ms"] = last.first;
     state.counters["raw_ms"] = raw;
     state.counters["ratio"] = last.draws.Average() / raw;
@@ -310,20 +334,21 @@ void WinZoomDraw(benchmark::State& state, int level) {
     state.counters["p99_ms"] = last.draws.Percentile(0.99);
     state.counters["max_ms"] = last.draws.Max();
     state.counters["frame_max_ms"] = last.frames.Max();
+    state.counters["wall_max_ms"] = last.wallFrames.Max();
     state.counters["frames"] = static_cast<double>(last.draws.Count());
 }
 
 void Headless(benchmark::State& state, int level, int blobs) {
     long long frames = 0;
-    Clock::duration played{};
+    ThreadClock::duration played{};
     for (auto _ : state) {
         RealLevel play(level, blobs);
-        const auto start = Clock::now();
+        const auto start = ThreadClock::now();
         play.PlayToWin(WinningOrder(level), [&](Phase, const std::function<void()>& tick) {
             tick();
             ++frames;
         });
-        played += Clock::now() - start;
+        played += ThreadClock::now() - start;
     }
     const double seconds = std::chrono::duration<double>(played).count();
     state.counters["frames/s"] = static_cast<double>(frames) / seconds;
