@@ -6,6 +6,8 @@
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace gp {
 
@@ -14,6 +16,12 @@ namespace {
 // so an object's version is the newest stamp along its chain of parents.
 unsigned long long g_transformStamp = 0;
 unsigned long long g_reportsVersion = 0;
+
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 } // namespace
 
 unsigned long long SceneObject::ReportsVersion() {
@@ -216,13 +224,13 @@ void SceneObject::SetLocalScale(Vec2 scale) {
 Vec2 SceneObject::LocalToWorld(Vec2 local) const {
     Vec2 p = local;
     for (const SceneObject* o = this; o; o = o->m_parent)
-        p = p.Scaled(o->m_localScale).Rotated(o->m_localRotation) + o->m_localPosition;
+        p = o->Turned(p.Scaled(o->m_localScale)) + o->m_localPosition;
     return p;
 }
 
 Vec2 SceneObject::WorldToLocal(Vec2 world) const {
     const Vec2 fromParent = m_parent ? m_parent->WorldToLocal(world) : world;
-    const Vec2 unrotated = (fromParent - m_localPosition).Rotated(-m_localRotation);
+    const Vec2 unrotated = TurnedBack(fromParent - m_localPosition);
     return {m_localScale.x != 0.0f ? unrotated.x / m_localScale.x : 0.0f,
             m_localScale.y != 0.0f ? unrotated.y / m_localScale.y : 0.0f};
 }
@@ -256,6 +264,31 @@ float SceneObject::Rotation() const {
 void SceneObject::SetRotation(float worldDegrees) {
     m_localRotation = worldDegrees - (m_parent ? m_parent->Rotation() : 0.0f);
     TouchTransform();
+}
+
+void SceneObject::SetPose(Vec2 world, float worldDegrees) {
+    m_localPosition = m_parent ? m_parent->WorldToLocal(world) : world;
+    m_localRotation = worldDegrees - (m_parent ? m_parent->Rotation() : 0.0f);
+    TouchTransform();
+}
+
+Vec2 SceneObject::Turned(Vec2 v) const {
+    const uint32_t bits = Bits(m_localRotation);
+    if (!m_turn.known || m_turn.rotationBits != bits) {
+        const float r = m_localRotation * 3.14159265358979f / 180.0f;
+        m_turn = {true, bits, std::cos(r), std::sin(r)};
+    }
+    return {m_turn.cos * v.x - m_turn.sin * v.y, m_turn.sin * v.x + m_turn.cos * v.y};
+}
+
+Vec2 SceneObject::TurnedBack(Vec2 v) const {
+    const uint32_t bits = Bits(m_localRotation);
+    if (!m_turnBack.known || m_turnBack.rotationBits != bits) {
+        const float r = -m_localRotation * 3.14159265358979f / 180.0f;
+        m_turnBack = {true, bits, std::cos(r), std::sin(r)};
+    }
+    return {m_turnBack.cos * v.x - m_turnBack.sin * v.y,
+            m_turnBack.sin * v.x + m_turnBack.cos * v.y};
 }
 
 Vec2 SceneObject::LossyScale() const {

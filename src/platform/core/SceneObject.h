@@ -64,6 +64,8 @@ public:
     void SetPosition(Vec2 world);
     float Rotation() const;
     void SetRotation(float worldDegrees);
+    /// SetPosition and SetRotation as one change (a body moving its object every step).
+    void SetPose(Vec2 world, float worldDegrees);
     /// The scale of this object in the world (product of the chain of local scales).
     Vec2 LossyScale() const;
     /// Turns a point of this object's local space into world space.
@@ -134,6 +136,10 @@ private:
     /// world poses, so that reads need not walk the chain of parents.
     void TouchTransform();
     void Stamp(unsigned long long version);
+    /// v turned by this object's local rotation (back: by its negative), as Vec2::Rotated turns
+    /// it, with the cosine and sine worked out once per rotation.
+    Vec2 Turned(Vec2 v) const;
+    Vec2 TurnedBack(Vec2 v) const;
     /// Sets "destroyed in hierarchy" on this subtree from its new parent's.
     void FollowDestroyed(bool parentDestroyed);
     void AdoptChild(std::unique_ptr<SceneObject> child);
@@ -160,6 +166,14 @@ private:
     mutable Vec2 m_worldPosition;
     mutable float m_worldRotation = 0.0f;
     mutable Vec2 m_worldScale{1.0f, 1.0f};
+    // The cosine and sine of the local rotation, and of its negative, for the rotation whose
+    // bits they were worked out from.
+    struct Turn {
+        bool known = false;
+        uint32_t rotationBits = 0;
+        float cos = 1.0f, sin = 0.0f;
+    };
+    mutable Turn m_turn, m_turnBack;
     Lifetime m_lifetime;
 };
 

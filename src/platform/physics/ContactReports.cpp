@@ -222,10 +222,20 @@ void ContactReports::DeliverImmediateEnds() {
     }
 }
 
+bool ContactReports::KnownUntaken(const Pair& pair) {
+    constexpr uint8_t kBothKnown = 1 | 4;
+    return pair.takersVersion == SceneObject::ReportsVersion() && pair.persistTakers == kBothKnown;
+}
+
 void ContactReports::ReportContact(Event event, Call call) {
     if (!Current(event, call))
         return;
     Pair& pair = m_pairs[event.slot];
+    // Most persisting pairs are known to be taken by no one: they only keep their points.
+    if (call == Call::Persist && KnownUntaken(pair)) {
+        RefreshPoints(pair);
+        return;
+    }
     Collider2D* a = m_world.ColliderOf(pair.colliderA);
     Collider2D* b = m_world.ColliderOf(pair.colliderB);
     if (!a || !b)
@@ -257,7 +267,7 @@ void ContactReports::ReportContact(Event event, Call call) {
 }
 
 void ContactReports::ReportTrigger(Event event, Call call) {
-    if (!Current(event, call))
+    if (!Current(event, call) || (call == Call::Persist && KnownUntaken(m_pairs[event.slot])))
         return;
     Collider2D* a = m_world.ColliderOf(m_pairs[event.slot].colliderA);
     Collider2D* b = m_world.ColliderOf(m_pairs[event.slot].colliderB);

@@ -99,6 +99,9 @@ private:
     /// SideTakes for the pair's persist reports, kept on the pair until a tag changes. `side` is
     /// 0 for A, 1 for B.
     bool PersistTaken(Pair& pair, int side, Collider2D& own, const Collider2D& other);
+    /// Whether both sides are known, since the last change of a tag, to take none of the pair's
+    /// persist reports.
+    static bool KnownUntaken(const Pair& pair);
     /// Runs the call on every active component of the collider's object and, when the body
     /// lives on another object, of the body's object, that takes it from the other object.
     template <class F>

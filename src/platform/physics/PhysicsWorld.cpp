@@ -586,8 +586,7 @@ bool PhysicsWorld::SyncBodiesToObjects() {
         rb->m_wasAwake = awake;
         SceneObject& object = rb->Object();
         const b2Vec2 position = body->GetPosition();
-        object.SetPosition({position.x, position.y});
-        object.SetRotation(body->GetAngle() * kDegreesPerRadian);
+        object.SetPose({position.x, position.y}, body->GetAngle() * kDegreesPerRadian);
         rb->m_syncedVersion = object.TransformVersion();
         for (Collider2D* c : rb->m_colliders)
             c->m_seenVersion = c->Object().TransformVersion();
