@@ -8,10 +8,18 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace gp {
 
 class Engine;
+
+/// Triangles being put together for one SDL_RenderGeometry call; kept from draw to draw so that
+/// no frame allocates them.
+struct Geometry {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
 
 /// What one Draw hands to everything it draws: the SDL renderer with its viewport set to the
 /// game view, the caches, and the mapping from world and logical view units to output pixels.
@@ -27,6 +35,7 @@ struct RenderContext {
     float scale = 1.0f;             ///< output pixels per logical pixel
     double time = 0.0;              ///< game seconds, for moving surfaces
     Camera::Jolt jolt;              ///< the camera's shake, drawn only
+    Geometry* geometry = nullptr;   ///< scratch for triangles, one drawer at a time
 
     /// The output pixel (relative to the viewport) that shows a world point.
     SDL_FPoint WorldToPixel(Vec2 world) const;

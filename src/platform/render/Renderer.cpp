@@ -49,6 +49,7 @@ struct Renderer::Impl {
     SpriteTextures sprites;
     TextTextures texts;
     LiquidPainter liquid;
+    Geometry geometry;
     std::set<std::string> unknownLiquids;
 
     void DrawLiquid(const RenderContext& context, const DrawItem& item);
@@ -115,6 +116,7 @@ void Renderer::Draw(Engine& engine) {
     context.sdl = sdl;
     context.sprites = &impl.sprites;
     context.texts = &impl.texts;
+    context.geometry = &impl.geometry;
     context.engine = &engine;
     // A camera that shows nothing (size 0 or less) draws no world rather than a broken one.
     const Camera* camera = Camera::Main(engine);

@@ -25,6 +25,7 @@ GIFTPIN_COMPONENT(TrailRenderer) {
 
 void TrailRenderer::Clear() {
     m_points.clear();
+    m_lastKnown = false;
 }
 
 void TrailRenderer::OnEnable() {
@@ -36,7 +37,12 @@ void TrailRenderer::OnUpdate() {
     while (!m_points.empty() && now - m_points.front().time >= time)
         m_points.pop_front();
     const Vec2 here = Object().Position();
-    if (m_points.empty() || (here - m_points.back().position).Length() >= kMinVertexDistance)
+    // An object at rest leaves nothing behind: a trail only of where it stands draws nothing.
+    const bool resting = m_lastKnown && here == m_last;
+    m_last = here;
+    m_lastKnown = true;
+    if (m_points.empty() ? !resting
+                         : (here - m_points.back().position).Length() >= kMinVertexDistance)
         m_points.push_back({here, now});
 }
 
@@ -44,32 +50,34 @@ void TrailRenderer::Draw(const RenderContext& context) const {
     if (m_points.empty() || time <= 0.0f)
         return;
     const double now = context.time;
-    std::vector<Point> points(m_points.begin(), m_points.end());
-    points.push_back({Object().Position(), now});
-    if (points.size() < 2)
-        return;
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(points.size() * 2);
-    for (size_t i = 0; i < points.size(); ++i) {
+    // The kept points, oldest first, then the object itself.
+    const Point head{Object().Position(), now};
+    const size_t count = m_points.size() + 1;
+    const auto at = [&](size_t i) -> const Point& {
+        return i < m_points.size() ? m_points[i] : head;
+    };
+    std::vector<SDL_Vertex>& vertices = context.geometry->vertices;
+    std::vector<int>& indices = context.geometry->indices;
+    vertices.clear();
+    indices.clear();
+    for (size_t i = 0; i < count; ++i) {
         // The side direction at a point is across the segments that meet there.
-        const Vec2 before = points[i > 0 ? i - 1 : i].position;
-        const Vec2 after = points[i + 1 < points.size() ? i + 1 : i].position;
+        const Vec2 before = at(i > 0 ? i - 1 : i).position;
+        const Vec2 after = at(i + 1 < count ? i + 1 : i).position;
         Vec2 along = after - before;
         const float length = along.Length();
         along = length > 1e-6f ? along / length : Vec2{1.0f, 0.0f};
-        const float age = std::clamp(static_cast<float>((now - points[i].time) / time), 0.0f, 1.0f);
+        const float age = std::clamp(static_cast<float>((now - at(i).time) / time), 0.0f, 1.0f);
         const float half = (startWidth + (endWidth - startWidth) * age) * 0.5f;
         const Vec2 side{-along.y * half, along.x * half};
         const SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b),
                              ToByte(color.a * (1.0f - age))};
-        for (const Vec2 edge : {points[i].position + side, points[i].position - side}) {
+        for (const Vec2 edge : {at(i).position + side, at(i).position - side}) {
             const SDL_FPoint pixel = context.WorldToPixel(edge);
             vertices.push_back({pixel, tint, {0.0f, 0.0f}});
         }
     }
-    std::vector<int> indices;
-    indices.reserve((points.size() - 1) * 6);
-    for (int i = 0; i + 1 < static_cast<int>(points.size()); ++i) {
+    for (int i = 0; i + 1 < static_cast<int>(count); ++i) {
         const int a = 2 * i;
         indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
     }

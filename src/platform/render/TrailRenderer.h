@@ -38,6 +38,8 @@ private:
         double time = 0.0;
     };
     std::deque<Point> m_points;
+    Vec2 m_last;              // where the object was at the last update
+    bool m_lastKnown = false; // since the trail was enabled or cleared
 };
 
 } // namespace gp

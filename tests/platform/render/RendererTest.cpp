@@ -289,7 +289,11 @@ TEST_F(RendererTest, ATrailFollowsAMovingObjectAndFadesWhenItStops) {
     engine.RunFrames(70);
     Draw();
     EXPECT_TRUE(IsBackground(At({0.0f, 0.0f}))) << At({0.0f, 0.0f});
-    EXPECT_LE(trail.PointCount(), 1u);
+    EXPECT_EQ(trail.PointCount(), 0u) << "at rest it keeps nothing to draw";
+
+    mover.SetPosition({8.0f, 0.0f});
+    engine.Tick();
+    EXPECT_EQ(trail.PointCount(), 1u) << "moving again, it starts afresh";
 }
 
 } // namespace
