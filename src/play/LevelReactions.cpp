@@ -144,17 +144,13 @@ void LevelTriggers::BombMeetsKid(GameManager& game, const Collision2D& collision
     }
 }
 
-// Rows 7 and 8; nothing once the kid has his gift.
+// Rows 7 and 8; nothing once the kid has his gift. A hazard that falls on the kid meets his body
+// in the step in which it enters his trigger, and a step's contacts are reported first: the body
+// takes the kid fail steps, so the kill reads the same (enemy sound, kill clip) either way.
 void LevelTriggers::HazardReachesKid(GameManager& game, const Collision2D& collision) {
     if (game._IsKidReached)
         return;
-    if (!game._IsFail) {
-        PlayFailSound();
-        Show(game.SadKid);
-        IgnorePair(*collision.collider);
-        game._IsFail = true;
-    }
-    Invoke("ShowFailPanel", kFailDelay);
+    HazardEntersKid(game, *collision.collider);
 }
 
 // Row 10, on Santa's own element.

@@ -1,6 +1,8 @@
 #include "ElementsWorld.h"
 
+#include "platform/anim/AnimationPlayer.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "play/GameManager.h"
 #include "play/PhysicsLayers.h"
 
@@ -83,6 +85,31 @@ TEST(LevelScenario, AGermThatFallsOnSantaGivesTheFailPanel) {
     const auto scales = level.World().Events("timescale");
     ASSERT_FALSE(scales.empty());
     EXPECT_EQ(scales.back().value("value", 1.0), 0.0);
+}
+
+// A germ or a spike that falls on the kid meets his solid body in the step it enters his trigger,
+// and the contact is reported first: he reacts all the same, with the enemy sound and his kill
+// clip, and the fail panel follows. Dropped from high up, it lands once the level is set up.
+TEST(LevelScenario, AHazardThatFallsOnTheKidKillsHimAsAtHisTrigger) {
+    for (const char* hazard : {"Spike", "Germ"}) {
+        SCOPED_TRACE(hazard);
+        ElementsWorld level(std::string(R"({"prefab": ")") + hazard + R"(", "position": [8, 12]})");
+        level.Start();
+        const GameManager& game = level.Game();
+        bool killClip = false, sad = false;
+        for (int frame = 0; frame < 60 * 5 && !level.FailPanel(); ++frame) {
+            level.GetEngine().Tick();
+            killClip = killClip || game._KidAnimation->IsPlaying("SpikeKillKid");
+            sad = sad || game.SadKid->Enabled();
+        }
+
+        EXPECT_TRUE(level.FailPanel());
+        EXPECT_TRUE(killClip);
+        EXPECT_TRUE(sad);
+        const std::vector<std::string> sounds = level.Sounds();
+        EXPECT_EQ(Matching(sounds, "Fail[1-3]").size(), 1u);
+        EXPECT_EQ(Matching(sounds, "Enemy[12]").size(), 1u);
+    }
 }
 
 // Santa is let go by a control zone where he stands; he walks to the kid at a steady pace
