@@ -160,6 +160,9 @@ void Renderer::Draw(Engine& engine) {
     DrawCanvases(context);
     impl.sprites.EndFrame();
     impl.texts.EndFrame();
+    // SDL moves each touch that arrives into the viewport set at that moment; between frames it
+    // is the whole output, so a finger comes in window coordinates as the mouse does.
+    SDL_RenderSetViewport(sdl, nullptr);
     SDL_RenderFlush(sdl);
 }
 

@@ -77,6 +77,48 @@ TEST_F(WindowTest, MouseAndTouchFeedThePointerInViewPixelsWithoutTheBars) {
     EXPECT_TRUE(input.pointerUp);
 }
 
+// SDL moves each finger into the renderer's viewport as it arrives; a shown frame must not make a
+// finger land elsewhere than the mouse at the same point of the window.
+TEST_F(WindowTest, AFingerAfterAShownFrameLandsWhereTheMouseDoes) {
+    test::AddMainCamera(engine);
+    window.Present(engine);
+    Input& input = engine.GetInput();
+    struct Point {
+        int x, y;
+        Vec2 view;
+    };
+    const Point points[] = {
+        {500, 480, {270.0f, 480.0f}}, // the middle
+        {500, 730, {270.0f, 730.0f}}, // the menu's Play control
+        {240, 20, {10.0f, 20.0f}},    // near the view's top-left corner
+        {760, 940, {530.0f, 940.0f}}, // near its bottom-right corner
+    };
+    for (const Point& point : points) {
+        Mouse(SDL_MOUSEBUTTONDOWN, point.x, point.y);
+        window.PollEvents(engine);
+        const Vec2 mouse = input.pointerScreen;
+        Mouse(SDL_MOUSEBUTTONUP, point.x, point.y);
+        window.PollEvents(engine);
+        engine.Tick();
+
+        Finger(SDL_FINGERDOWN, 1, static_cast<float>(point.x) / 1000.0f,
+               static_cast<float>(point.y) / 960.0f);
+        window.PollEvents(engine);
+        EXPECT_TRUE(input.pointerDown);
+        const Vec2 finger = input.pointerScreen;
+        Finger(SDL_FINGERUP, 1, static_cast<float>(point.x) / 1000.0f,
+               static_cast<float>(point.y) / 960.0f);
+        window.PollEvents(engine);
+        engine.Tick();
+        window.Present(engine);
+
+        EXPECT_NEAR(mouse.x, point.view.x, 0.5f) << point.x << "," << point.y;
+        EXPECT_NEAR(mouse.y, point.view.y, 0.5f) << point.x << "," << point.y;
+        EXPECT_NEAR(finger.x, mouse.x, 0.5f) << point.x << "," << point.y;
+        EXPECT_NEAR(finger.y, mouse.y, 0.5f) << point.x << "," << point.y;
+    }
+}
+
 TEST_F(WindowTest, TypedTextGoesToTheFocusedField) {
     SceneObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
