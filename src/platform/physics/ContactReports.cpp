@@ -121,8 +121,8 @@ void ContactReports::BeginContact(b2Contact* contact) {
     pair.contact = contact;
     pair.bodyA = a->GetBody();
     pair.bodyB = b->GetBody();
-    pair.colliderA = a->GetUserData().pointer;
-    pair.colliderB = b->GetUserData().pointer;
+    pair.colliderA = m_world.ColliderIdOf(*a);
+    pair.colliderB = m_world.ColliderIdOf(*b);
     pair.beginStep = m_step;
     pair.alive = true;
     pair.trigger = a->IsSensor() || b->IsSensor();

@@ -239,13 +239,23 @@ Collider2D* PhysicsWorld::ColliderOf(uint64_t id) const {
     return slot.generation == static_cast<uint32_t>(id >> 32) ? slot.collider : nullptr;
 }
 
+// A fixture carries only its collider's slot: Box2D's user data is as wide as a pointer, 32 bits
+// in the browser build, too narrow for the generation as well. A collider's fixture is destroyed
+// before its slot is released, so the slot's generation is always the fixture's own.
+uint64_t PhysicsWorld::ColliderIdOf(const b2Fixture& fixture) const {
+    // Box2D 2.4 offers user data only on a mutable fixture; it is only read here.
+    const auto index = static_cast<uint32_t>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
+    if (index >= m_colliderSlots.size() || !m_colliderSlots[index].collider)
+        return 0;
+    return (static_cast<uint64_t>(m_colliderSlots[index].generation) << 32) | index;
+}
+
 Collider2D* PhysicsWorld::ColliderOf(b2Fixture* fixture) const {
-    return ColliderOf(static_cast<uint64_t>(fixture->GetUserData().pointer));
+    return ColliderOf(ColliderIdOf(*fixture));
 }
 
 const Collider2D* PhysicsWorld::ColliderOf(const b2Fixture& fixture) const {
-    // Box2D 2.4 offers user data only on a mutable fixture; it is only read here.
-    return ColliderOf(static_cast<uint64_t>(const_cast<b2Fixture&>(fixture).GetUserData().pointer));
+    return ColliderOf(ColliderIdOf(fixture));
 }
 
 void PhysicsWorld::AddCollider(Collider2D& collider) {
@@ -408,7 +418,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     def.restitution = c.m_bounciness;
     def.isSensor = c.m_isTrigger;
     def.density = 0.0f;
-    def.userData.pointer = static_cast<uintptr_t>(c.m_id);
+    def.userData.pointer = static_cast<uint32_t>(c.m_id); // the slot (ColliderIdOf)
     c.m_layer = object.Layer();
     c.m_fixture = body->CreateFixture(&def);
     c.m_builtShape = shape;

@@ -79,8 +79,10 @@ private:
     void QueueDirty(Collider2D& collider);
     void EnsureColliderId(Collider2D& collider);
     void ReleaseColliderId(Collider2D& collider);
-    /// The collider a fixture's user data names, or null once that collider is gone.
+    /// The collider an id names, or null once that collider is gone.
     Collider2D* ColliderOf(uint64_t id) const;
+    /// The id of the collider a fixture stands for; 0 when there is none.
+    uint64_t ColliderIdOf(const b2Fixture& fixture) const;
     Collider2D* ColliderOf(b2Fixture* fixture) const;
 
     // The work before a step.

@@ -1,6 +1,9 @@
 #include "PhysicsFixture.h"
 
+#include <box2d/box2d.h>
+
 #include <cmath>
+#include <cstdint>
 
 namespace gp::test {
 namespace {
@@ -189,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         RemovalCase{"DestroyBall", [](SceneObject& b, SceneObject&) { b.Destroy(); }, false, true}),
     CaseName());
+
+// Box2D's user data is as wide as a pointer, 32 bits in the browser build: a fixture names its
+// collider within that, a collider in a slot that was used before as well, or nothing meets.
+TEST_F(ContactReportsTest, AFixtureNamesItsColliderWithinThirtyTwoBits) {
+    Box("Old", {0.0f, 10.0f}, {1.0f, 1.0f}).Destroy();
+    RunSteps(1);
+    DropBallOnGround(); // the ground takes the old collider's slot
+    RunSteps(20);
+    EXPECT_NEAR(ball->Position().y, 1.0f, 0.02f) << "the ball rests on the ground";
+    int fixtures = 0;
+    for (const b2Body* body = World().Box2DWorld().GetBodyList(); body; body = body->GetNext())
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture;
+             fixture = fixture->GetNext()) {
+            ++fixtures;
+            EXPECT_LE(const_cast<b2Fixture*>(fixture)->GetUserData().pointer, UINT32_MAX);
+            const Collider2D* collider = World().ColliderOf(*fixture);
+            ASSERT_NE(collider, nullptr);
+            EXPECT_TRUE(&collider->Object() == ball || &collider->Object() == ground);
+        }
+    EXPECT_EQ(fixtures, 2);
+}
 
 TEST_F(ContactReportsTest, IgnoringThePairInABeginReportEndsItAndLetsTheBallFallThrough) {
     ground = &Box("Ground", {0.0f, 0.0f}, {10.0f, 1.0f});
