@@ -31,7 +31,7 @@ build() {
         patch -d "$src" -p1 --forward --quiet <"$patch"
         sha256sum <"$patch" >"$src/.patched"
     fi
-    wanted="$(cat "$src/.unpacked" "$src/.patched" 2>/dev/null) $* $(emcc --version | head -n 1)"
+    wanted="$(cat "$src/.unpacked" "$src/.patched" 2>/dev/null) $* $(emcc --version | sed -n 1p)"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
         return 0
     fi
