@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "play/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,6 +29,13 @@ constexpr float kWobbleSeconds = 0.4f;
 constexpr float kWobbleDegrees = 16.0f;
 constexpr float kWobbleTurnsPerSecond = 6.0f;
 constexpr float kTau = 6.2831853f;
+// A tap counts within a square a fingertip across about the tap area: 48 dp on a 1080 x 1920
+// phone. The camera shows 40 units (twice its size of 20) over the view's 960 px, and such a
+// phone (about 420 dpi) draws the view on its 1920 px: 48 dp = 48 x 420 / 160 = 126 px of 1920
+// = 63 px of 960 = 2.625 units; 2.7 keeps it so on a phone of slightly higher density. The tap
+// area's box itself stays smaller: it is what an unlock marker must enter, and the levels place
+// their keys for it.
+constexpr float kFingerSide = 2.7f;
 
 bool Live(const Handle<SceneObject>& object) {
     return object && !object->IsDestroyed();
@@ -96,7 +104,7 @@ bool keyTrigger::TapLandsHere() const {
     const Camera* camera = Camera::Main(engine);
     if (!camera)
         throw std::runtime_error("no main camera");
-    return _Key->OverlapPoint(camera->ScreenToWorldPoint(engine.GetInput().pointerScreen));
+    return TapSquare().Contains(camera->ScreenToWorldPoint(engine.GetInput().pointerScreen));
 }
 
 bool keyTrigger::TapComesEarly() const {
@@ -109,7 +117,14 @@ bool keyTrigger::TapComesEarly() const {
     Engine& engine = GetEngine();
     const Camera* camera = Camera::Main(engine);
     return camera &&
-           _Key->OverlapPoint(camera->ScreenToWorldPoint(engine.GetInput().pointerScreen));
+           TapSquare().Contains(camera->ScreenToWorldPoint(engine.GetInput().pointerScreen));
+}
+
+ColliderShape keyTrigger::TapSquare() const {
+    ColliderShape square = _Key->ShapeIn(nullptr);
+    square.halfSize.x = std::max(square.halfSize.x, kFingerSide / 2.0f);
+    square.halfSize.y = std::max(square.halfSize.y, kFingerSide / 2.0f);
+    return square;
 }
 
 void keyTrigger::EarlyFeedback() {

@@ -4,6 +4,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/physics/Collider2D.h"
 
 #include <string>
 
@@ -11,11 +12,11 @@ namespace gp {
 
 class AnimationPlayer;
 class BoxCollider2D;
-class Collider2D;
 template <class T> class TypeBuilder;
 
 /// A pin of a level. It sits on the pin's tap area, a child of the pin body, with the tap
-/// area's box collider beside it. Each frame it looks for a tap inside that box; by the pin's
+/// area's box collider beside it: the head's ring, which an unlock marker must enter. Each frame
+/// it looks for a tap inside that box grown to a fingertip across (TapSquare); by the pin's
 /// kind and the global lock (Global::_PinUnlocked) the tap pulls the pin out, slides it out or
 /// back, or is refused with a shake. Pulling an action pin or sliding out a slide-action pin
 /// sets Santa walking. Pins know nothing of each other: they share Global's flags and the level
@@ -79,6 +80,10 @@ public:
     /// Slides the body back the same way.
     Routine MovePinReverse();
 
+    /// The world square in which a tap counts: the tap area's box, turned with it and grown to
+    /// at least a fingertip across (48 dp on a phone). Squares of a level's pins must not
+    /// overlap, since one tap in two of them moves both pins.
+    ColliderShape TapSquare() const;
     /// Whether a slide or slide-action pin is out: its next tap slides it back.
     bool IsOut() const { return isMoved; }
     /// The tap handling of the pin whose head holds `part` (a child of the pin's "Head"), found

@@ -367,10 +367,10 @@ TEST(keyTriggerTaps, ATapCountsOnlyWhenReadyUndecidedAndInsideTheTapArea) {
     };
     const Case cases[] = {
         {"centre", true, false, false, false, true, {0, 0}, true},
-        {"near the box's corner", true, false, false, false, true, {0.85f, -0.85f}, true},
-        {"just outside the box", true, false, false, false, true, {0.95f, 0}, false},
+        {"near the box's corner", true, false, false, false, true, {1.3f, -1.3f}, true},
+        {"just outside the box", true, false, false, false, true, {1.4f, 0}, false},
         {"not ready", false, false, false, false, true, {0, 0}, false, true},
-        {"not ready, outside the box", false, false, false, false, true, {0.95f, 0}, false},
+        {"not ready, outside the box", false, false, false, false, true, {1.4f, 0}, false},
         {"won", true, true, false, false, true, {0, 0}, false},
         {"failed", true, false, true, false, true, {0, 0}, false},
         {"paused", false, false, false, true, true, {0, 0}, false},
@@ -497,14 +497,23 @@ TEST(keyTriggerTaps, AFailureInTheTapIsDroppedSilentlyAndWhatWasDoneStays) {
 // ---------------------------------------------------------------------------------------------
 // The unlock markers.
 
+// A marker unlocks by entering the head's ring, the tap area's box: one that falls past beside
+// it, though within the wider square a finger may tap, does not.
 TEST(keyTriggerUnlock, AMarkerEnteringAnyTapAreaUnlocksEveryDependentPin) {
     struct Case {
+        const char* what;
         const char* marker;
+        Vec2 from; // from the plain pin's tap area
         bool unlocks;
     };
-    const Case cases[] = {{"UnlockPin", true}, {"LockedPin", true}, {"", false}};
+    const Case cases[] = {
+        {"UnlockPin", "UnlockPin", {-0.75f, 2.0f}, true},
+        {"LockedPin", "LockedPin", {-0.75f, 2.0f}, true},
+        {"an untagged ball", "", {-0.75f, 2.0f}, false},
+        {"UnlockPin falling past the ring", "UnlockPin", {1.5f, 2.0f}, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(*c.marker ? c.marker : "an untagged ball");
+        SCOPED_TRACE(c.what);
         PinWorld w;
         keyTrigger& plain = w.Place("Pin", {-4, 0});
         keyTrigger& locked =
@@ -517,8 +526,7 @@ TEST(keyTriggerUnlock, AMarkerEnteringAnyTapAreaUnlocksEveryDependentPin) {
             marker = &Instantiate(w.GetEngine(), PinContent::Get().Library().Prefab("UnlockPin"));
             marker->SetTag("Untagged");
         }
-        // Beside the shaft, falling into the tap area.
-        marker->SetPosition(plain.Object().Position() + Vec2{-0.75f, 2.0f});
+        marker->SetPosition(plain.Object().Position() + c.from);
         w.World().Run(1.0);
         EXPECT_EQ(w.Flags()._PinUnlocked, c.unlocks);
 
@@ -669,9 +677,12 @@ TEST(PinPrefabs, EachKindIsOnePinWithAFingerSizedTapAreaAndItsFlag) {
         keyTrigger& pin = w.Place(c.prefab, {0, 0});
         EXPECT_EQ(w.GetEngine().FindAllWithTag("Pin").size(), 1u) << "the level flow counts pins";
         EXPECT_TRUE(BodyOf(pin).CompareTag("Pin"));
-        const Bounds2D tap = pin.GetComponent<BoxCollider2D>()->Bounds();
-        EXPECT_GE(tap.extents.x * 2.0f, 1.6f);
-        EXPECT_GE(tap.extents.y * 2.0f, 1.6f);
+        // 48 dp on a phone is 2.625 units (the shipped levels' tap area test works it out).
+        const Bounds2D tap = pin.TapSquare().Bounds();
+        EXPECT_GE(tap.extents.x * 2.0f, 2.625f);
+        EXPECT_GE(tap.extents.y * 2.0f, 2.625f);
+        const Bounds2D ring = pin.GetComponent<BoxCollider2D>()->Bounds();
+        EXPECT_NEAR(ring.extents.x * 2.0f, 1.8f, 1e-4f) << "the ring a marker must enter";
         const int kinds =
             pin._isNormalKey + pin._isActionKey + pin._isSlideKey + pin._isSlideActionKey;
         EXPECT_EQ(kinds, 1);

@@ -36,6 +36,22 @@ bool ColliderShape::Differs(const ColliderShape& other) const {
            !Near(angle, other.angle) || !Near(radius, other.radius);
 }
 
+Bounds2D ColliderShape::Bounds() const {
+    if (kind == Kind::Circle)
+        return {centre, {radius, radius}};
+    const float c = std::fabs(std::cos(angle));
+    const float s = std::fabs(std::sin(angle));
+    return {centre, {c * halfSize.x + s * halfSize.y, s * halfSize.x + c * halfSize.y}};
+}
+
+bool ColliderShape::Contains(Vec2 point) const {
+    const Vec2 offset = point - centre;
+    if (kind == Kind::Circle)
+        return offset.Dot(offset) <= radius * radius;
+    const Vec2 local = offset.Rotated(-angle / kRadiansPerDegree);
+    return std::fabs(local.x) <= halfSize.x && std::fabs(local.y) <= halfSize.y;
+}
+
 Collider2D::~Collider2D() {
     if (!m_world)
         return;
@@ -93,23 +109,11 @@ ColliderShape Collider2D::ShapeIn(const SceneObject* frame) const {
 }
 
 Bounds2D Collider2D::Bounds() const {
-    const ColliderShape shape = ShapeIn(nullptr);
-    if (shape.kind == ColliderShape::Kind::Circle)
-        return {shape.centre, {shape.radius, shape.radius}};
-    const float c = std::fabs(std::cos(shape.angle));
-    const float s = std::fabs(std::sin(shape.angle));
-    return {
-        shape.centre,
-        {c * shape.halfSize.x + s * shape.halfSize.y, s * shape.halfSize.x + c * shape.halfSize.y}};
+    return ShapeIn(nullptr).Bounds();
 }
 
 bool Collider2D::OverlapPoint(Vec2 world) const {
-    const ColliderShape shape = ShapeIn(nullptr);
-    const Vec2 offset = world - shape.centre;
-    if (shape.kind == ColliderShape::Kind::Circle)
-        return offset.Dot(offset) <= shape.radius * shape.radius;
-    const Vec2 local = offset.Rotated(-shape.angle / kRadiansPerDegree);
-    return std::fabs(local.x) <= shape.halfSize.x && std::fabs(local.y) <= shape.halfSize.y;
+    return ShapeIn(nullptr).Contains(world);
 }
 
 void Collider2D::Validate() const {

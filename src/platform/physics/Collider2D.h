@@ -38,6 +38,10 @@ struct ColliderShape {
     float Area() const;
     /// Whether the two differ by more than rounding.
     bool Differs(const ColliderShape& other) const;
+    /// The axis-aligned box around the shape.
+    Bounds2D Bounds() const;
+    /// Whether the point lies inside the shape (edges count).
+    bool Contains(Vec2 point) const;
 };
 
 /// Base of the box and circle colliders. A collider belongs to the body of the nearest
