@@ -92,11 +92,17 @@ void LevelTriggers::SpikeBouncesOffPin(GameManager&, const Collision2D& collisio
 
 // Row 2. `_Water` is the first child: with its parent the whole water element leaves.
 void LevelTriggers::WaterUsedUpByLava(GameManager&, const Collision2D&) {
-    if (SceneObject* water = _Water.Get())
-        water->SetActive(false);
-    Object().SetActive(false);
+    UseUpWater();
     if (TrailRenderer* trail = _WaterTrail.Get())
         trail->SetEnabled(false);
+}
+
+// Water is gone from sight at once, but its element leaves at the end of the step: the lava it
+// landed on cools when its sense reports the water, which comes after the contacts of the step.
+void LevelTriggers::UseUpWater() {
+    if (SceneObject* water = _Water.Get())
+        water->SetActive(false);
+    m_vanishPending = true;
 }
 
 // Row 3.
@@ -115,9 +121,7 @@ void LevelTriggers::PassThrough(GameManager&, const Collision2D& collision) {
 
 // Row 5.
 void LevelTriggers::WaterUsedUpByRock(GameManager&, const Collision2D& collision) {
-    if (SceneObject* water = _Water.Get())
-        water->SetActive(false);
-    Object().SetActive(false);
+    UseUpWater();
     if (collision.rigidbody)
         collision.rigidbody->AddForce(kRockPushedByWater, ForceMode::Force);
 }

@@ -149,6 +149,17 @@ std::span<const LevelTriggers::TriggerRow> LevelTriggers::CoolingRows() {
     return rows;
 }
 
+// Water falling fast can reach the lava's sense and the lava itself in one step, and the lava
+// uses it up as they touch: there is no later step of the overlap to cool in. Rock and lava stay
+// where they meet, and cool on the overlap's next step.
+std::span<const LevelTriggers::TriggerRow> LevelTriggers::CoolingBeginRows() {
+    static const TriggerRow rows[] = {
+        // this     other    condition  steps
+        {"Lava", "Water", nullptr, &LevelTriggers::LavaMeetsWater},
+    };
+    return rows;
+}
+
 void LevelTriggers::LavaMeetsWater(GameManager& game, Collider2D&) {
     Show(_Rock, true);
     Show(_Lava, false);
@@ -217,7 +228,8 @@ bool LevelTriggers::TakesReport(uint16_t kind, const SceneObject& other) const {
     case ComponentCalls::kContactEnd:
         return AnyNames(FootingEndRows(), other);
     case ComponentCalls::kTriggerBegin:
-        return AnyNames(TriggerBeginRows(), other) || AnyNames(FootingTriggerRows(), other);
+        return AnyNames(TriggerBeginRows(), other) || AnyNames(FootingTriggerRows(), other) ||
+               AnyNames(CoolingBeginRows(), other);
     case ComponentCalls::kTriggerPersist:
         return AnyNames(CoolingRows(), other);
     default:
@@ -242,6 +254,7 @@ void LevelTriggers::OnContactEnd(const Collision2D& collision) {
 void LevelTriggers::OnTriggerBegin(Collider2D& other) {
     RunRows<Collider2D&>(TriggerBeginRows(), other.Object(), other);
     RunRows<Collider2D&>(FootingTriggerRows(), other.Object(), other);
+    RunRows<Collider2D&>(CoolingBeginRows(), other.Object(), other);
 }
 
 void LevelTriggers::OnTriggerPersist(Collider2D& other) {

@@ -36,9 +36,9 @@ public:
     /// Takes the hazard flags, the looks, body, trail and water parts, and starts the idle loop
     /// of a hazard.
     void OnStart() override;
-    /// Ends a spike that a germ or a bomb took out, once every report of that step is out;
-    /// lets ground Santa passed through hold him again once he is above it; takes out what
-    /// has left the world (Santa's fall out of it fails the level).
+    /// Ends a spike that a germ or a bomb took out, and water that was used up, once every
+    /// report of that step is out; lets ground Santa passed through hold him again once he is
+    /// above it; takes out what has left the world (Santa's fall out of it fails the level).
     void OnUpdate() override;
     void OnContactBegin(const Collision2D& collision) override;
     void OnContactPersist(const Collision2D& collision) override;
@@ -100,6 +100,7 @@ private:
     static std::span<const ContactRow> FootingEndRows();
     static std::span<const TriggerRow> FootingTriggerRows();
     static std::span<const TriggerRow> CoolingRows();
+    static std::span<const TriggerRow> CoolingBeginRows();
 
     template <class Report>
     void RunRows(std::span<const Row<Report>> rows, const SceneObject& other, Report report);
@@ -125,6 +126,8 @@ private:
     void GermMeetsSpike(GameManager& game, const Collision2D& collision);
     void BombMeetsGerm(GameManager& game, const Collision2D& collision);
     void SpikeStaysOnSanta(GameManager& game, const Collision2D& collision);
+    /// Hides the water at once and takes its element out once every report of the step is out.
+    void UseUpWater();
     /// The Santa fail steps with the clip; `bomb` adds the bomb's own sound and clip.
     void SantaFailSteps(GameManager& game, const std::string& clip, bool bomb);
     void LeaveWorld();

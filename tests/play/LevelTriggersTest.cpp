@@ -49,6 +49,40 @@ TEST(Cooling, LavaOnWaterLooksLikeRockAtOnceAndFallsHeavy0_4sLater) {
     EXPECT_FALSE(level.Named("WaterBlob").ActiveSelf());
 }
 
+// However fast the water comes, the lava it lands on cools. The water is used up as it touches
+// the lava, often in the step after it entered the lava's sense, and when thrown down hard in
+// that same step.
+TEST(Cooling, WaterLandingOnLavaAlwaysCoolsIt) {
+    struct Case {
+        const char* name;
+        float height; // above the lava's centre
+        float speed;  // downwards, when let go
+    };
+    const Case cases[] = {
+        {"let go just above", 2.0f, 0.0f},
+        {"falling fast", 4.0f, 15.0f},
+        {"thrown down hard", 3.0f, 30.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElementsWorld level(R"({"prefab": "LavaBlob", "position": [0, -11.7]},
+            {"prefab": "WaterBlob", "position": [0, 10],
+             "set": {"Rigidbody2D.gravityScale": 0}})");
+        level.Start();
+        SceneObject& lava = level.Named("LavaBlob");
+        SceneObject& water = level.Named("WaterBlob");
+        water.SetPosition({0.0f, lava.Position().y + c.height});
+        auto* body = water.GetComponent<Rigidbody2D>();
+        body->SetGravityScale(1.0f);
+        body->SetVelocity({0.0f, -c.speed});
+        level.Run(2.5);
+        EXPECT_FALSE(water.ActiveSelf());
+        EXPECT_TRUE(lava.CompareTag("Rock"));
+        EXPECT_TRUE(RockShown(lava));
+        EXPECT_EQ(lava.GetComponent<Rigidbody2D>()->GravityScale(), 3.0f);
+    }
+}
+
 // Lava that reaches rock turns into rock too, but keeps its lava look until the cooling ends;
 // the rock it touched, authored or not, falls heavy from then on and stays rock.
 TEST(Cooling, LavaOnRockTurnsIntoRockAndTheRockFallsHeavy) {
