@@ -69,6 +69,13 @@ Routine AudioManager::Play(std::string name) {
     co_return;
 }
 
+Routine AudioManager::PlayIfQuiet(std::string name) {
+    const SoundClass* sound = Find(name);
+    if (sound && !sound->events->IsPlaying())
+        PlayNamed(name);
+    co_return;
+}
+
 Routine AudioManager::PlayDelayed(std::string name) {
     const Handle<AudioManager> self(this);
     for (;;) {

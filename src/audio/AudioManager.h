@@ -40,6 +40,10 @@ public:
     /// One step: plays the named sound (music also loops); logs "Sound not found" when no
     /// record has the name.
     Routine Play(std::string name);
+    /// One step: plays the named sound unless it is still sounding, so that one that many
+    /// things set off at once (drops landing together) sounds once rather than starting over
+    /// for each; logs "Sound not found" when no record has the name.
+    Routine PlayIfQuiet(std::string name);
     /// Plays the named sound again and again, every 3 to 5 s of game time, until its owner or
     /// the registry goes away, or the name is not found.
     Routine PlayDelayed(std::string name);

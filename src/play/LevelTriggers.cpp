@@ -81,6 +81,7 @@ void LevelTriggers::OnStart() {
     // Each look is taken on its own: a part that is missing leaves only its own field empty.
     SceneObject* look = ChildOf(&self, 0);
     _Rock = LookAt(ChildOf(look, 1));
+    _Steam = ChildOf(look, 2);
     _Glow = LookAt(ChildOf(look, 0));
     _Lava = LookAt(look);
     IceRb2d = OwnBody();
@@ -161,12 +162,9 @@ std::span<const LevelTriggers::TriggerRow> LevelTriggers::CoolingBeginRows() {
 }
 
 void LevelTriggers::LavaMeetsWater(GameManager& game, Collider2D&) {
-    Show(_Rock, true);
-    Show(_Lava, false);
-    Show(_Glow, false);
+    ShowRock();
     Object().SetTag("Rock");
     Object().SetLayer(PhysicsLayers::kRock);
-    Show(_LavaTrail, false);
     game._isIce = true;
     StartRoutine(TurnToIce());
 }
@@ -183,15 +181,25 @@ Routine LevelTriggers::TurnToIce() {
     if (!game || !game->_isIce)
         co_return;
     co_await WaitSeconds(kCoolingSeconds);
-    Show(_Rock, true);
-    Show(_Lava, false);
-    Show(_Glow, false);
-    Show(_LavaTrail, false);
+    ShowRock();
     Object().SetTag("Rock");
     if (Rigidbody2D* body = IceRb2d.Get())
         body->SetGravityScale(kRockGravityScale);
     if (GameManager* now = GameManager::Instance.Get())
         now->_isIce = false;
+}
+
+void LevelTriggers::ShowRock() {
+    Show(_Rock, true);
+    Show(_Lava, false);
+    Show(_Glow, false);
+    Show(_LavaTrail, false);
+    SceneObject* steam = _Steam.Get();
+    if (!steam || steam->ActiveSelf())
+        return;
+    steam->SetActive(true);
+    if (AudioManager* audio = AudioManager::instance.Get())
+        StartRoutine(audio->PlayIfQuiet("Steam"));
 }
 
 template <class Report>

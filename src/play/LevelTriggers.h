@@ -152,6 +152,8 @@ private:
     // Cooling rows (LevelTriggers.cpp).
     void LavaMeetsWater(GameManager& game, Collider2D& other);
     void BecomeRock(GameManager& game, Collider2D& other);
+    /// The rock look in place of the lava's, with the steam once.
+    void ShowRock();
 
     // Steps shared by the tables.
     void PlaySound(const std::string& name);
@@ -165,10 +167,12 @@ private:
     Rigidbody2D* OwnBody() const;
 
     // Taken at set-up. The looks are the first child's renderer (a sprite, or a liquid blob)
-    // and those of the first and second children of that child.
+    // and those of the first and second children of that child; its third child, when there is
+    // one, is the puff of steam lava gives off as it cools.
     Handle<Component> _Lava;
     Handle<Component> _Glow;
     Handle<Component> _Rock;
+    Handle<SceneObject> _Steam;
     Handle<Rigidbody2D> IceRb2d;
     Handle<TrailRenderer> _LavaTrail;
     Handle<SceneObject> _Water;

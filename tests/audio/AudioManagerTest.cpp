@@ -91,12 +91,34 @@ TEST(AudioManager, MusicLoopsOncePlayedAndEffectsNever) {
     EXPECT_EQ(registry.Volumes(), (std::vector<float>{0.8f, 0.8f}));
 }
 
+// Drops landing together ask for their splash many times in a few frames: it sounds once, and
+// again only once it has ended.
+TEST(AudioManager, PlayIfQuietLeavesASoundingSoundToEndAndPlaysItAgainAfter) {
+    GameWorld world;
+    Registry registry(world, {{"Splash", "Splash"}, {"Bomb", "Bomb"}});
+    Caller& caller = MakeCaller(world);
+    world.GetEngine().Tick();
+    world.Clear();
+
+    caller.StartRoutine(registry->PlayIfQuiet("Splash"));
+    caller.StartRoutine(registry->PlayIfQuiet("Splash"));
+    caller.StartRoutine(registry->PlayIfQuiet("Bomb"));
+    world.Run(0.3);
+    caller.StartRoutine(registry->PlayIfQuiet("Splash"));
+    EXPECT_EQ(world.Sounds("play"), (std::vector<std::string>{"Splash", "Bomb"}));
+
+    world.Run(0.3); // the half-second clip has ended
+    caller.StartRoutine(registry->PlayIfQuiet("Splash"));
+    EXPECT_EQ(world.Sounds("play"), (std::vector<std::string>{"Splash", "Bomb", "Splash"}));
+}
+
 TEST(AudioManager, AnUnlistedNameIsAnInformationMessageAndNothingSounds) {
     struct Case {
         const char* op;
         double wait;
     };
-    for (const Case c : {Case{"Play", 0.0}, Case{"Stop", 0.0}, Case{"PlayDelayed", 5.1}}) {
+    for (const Case c : {Case{"Play", 0.0}, Case{"PlayIfQuiet", 0.0}, Case{"Stop", 0.0},
+                         Case{"PlayDelayed", 5.1}}) {
         SCOPED_TRACE(c.op);
         GameWorld world;
         Registry registry(world, {{"Bomb", "Bomb"}});
@@ -105,9 +127,10 @@ TEST(AudioManager, AnUnlistedNameIsAnInformationMessageAndNothingSounds) {
         world.Clear();
 
         const std::string op = c.op;
-        caller.StartRoutine(op == "Play"   ? registry->Play("Bomb ")
-                            : op == "Stop" ? registry->Stop("bomb")
-                                           : registry->PlayDelayed("Bombs"));
+        caller.StartRoutine(op == "Play"          ? registry->Play("Bomb ")
+                            : op == "PlayIfQuiet" ? registry->PlayIfQuiet("Bom")
+                            : op == "Stop"        ? registry->Stop("bomb")
+                                                  : registry->PlayDelayed("Bombs"));
         world.Run(c.wait);
 
         EXPECT_EQ(world.Logs("info"), std::vector<std::string>{"Sound not found"});

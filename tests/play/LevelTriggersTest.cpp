@@ -24,6 +24,15 @@ bool RockShown(SceneObject& blob) {
     return blob.Child(0).Child(1).GetComponent<SpriteRenderer>()->Enabled();
 }
 
+bool SteamShown(SceneObject& blob) {
+    return blob.Child(0).Child(2).ActiveSelf();
+}
+
+long Hisses(const ElementsWorld& level) {
+    const auto sounds = level.Sounds();
+    return std::count(sounds.begin(), sounds.end(), "Steam");
+}
+
 // Runs frames until the object's tag is "Rock"; false when it never becomes one. The lava of
 // these levels starts high enough to fall for longer than the set-up takes.
 bool UntilRock(ElementsWorld& level, SceneObject& object) {
@@ -37,10 +46,13 @@ TEST(Cooling, LavaOnWaterLooksLikeRockAtOnceAndFallsHeavy0_4sLater) {
                            {"prefab": "LavaBlob", "position": [0, 8]})");
     level.Start();
     SceneObject& lava = level.Named("LavaBlob");
+    EXPECT_FALSE(SteamShown(lava));
     ASSERT_TRUE(UntilRock(level, lava));
     EXPECT_EQ(lava.Layer(), PhysicsLayers::kRock);
     EXPECT_TRUE(RockShown(lava));
     EXPECT_FALSE(LavaShown(lava));
+    EXPECT_TRUE(SteamShown(lava)) << "it hisses into steam as it cools";
+    EXPECT_EQ(Hisses(level), 1);
     EXPECT_TRUE(level.Game()._isIce);
     EXPECT_EQ(lava.GetComponent<Rigidbody2D>()->GravityScale(), 1.0f);
     level.Run(0.45);
@@ -95,9 +107,12 @@ TEST(Cooling, LavaOnRockTurnsIntoRockAndTheRockFallsHeavy) {
     EXPECT_EQ(lava.Layer(), PhysicsLayers::kRock);
     EXPECT_TRUE(LavaShown(lava));
     EXPECT_FALSE(RockShown(lava));
+    EXPECT_FALSE(SteamShown(lava));
     level.Run(0.45);
     EXPECT_FALSE(LavaShown(lava));
     EXPECT_TRUE(RockShown(lava));
+    EXPECT_TRUE(SteamShown(lava)) << "the steam comes with the rock look";
+    EXPECT_EQ(Hisses(level), 1);
     EXPECT_EQ(lava.GetComponent<Rigidbody2D>()->GravityScale(), 3.0f);
     EXPECT_EQ(rock.GetComponent<Rigidbody2D>()->GravityScale(), 3.0f);
     EXPECT_TRUE(rock.CompareTag("Rock"));

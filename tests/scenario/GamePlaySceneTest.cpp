@@ -31,7 +31,7 @@ TEST(GamePlayScene, FromAnEmptyStoreItGoesStraightIntoLevelOne) {
     EXPECT_EQ(HeadlessRun::Tagged(state, "MainCamera"), "Main Camera");
     EXPECT_FALSE(HeadlessRun::Tagged(state, "Pin").empty());
     ASSERT_TRUE(state.contains("AudioManager"));
-    EXPECT_EQ(state["AudioManager"]["Sounds"].size(), 31u);
+    EXPECT_EQ(state["AudioManager"]["Sounds"].size(), 34u);
 
     std::vector<std::string> played;
     for (const auto& sound : run.Events("sound"))

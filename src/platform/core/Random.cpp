@@ -73,4 +73,12 @@ Vec3 Random::InsideUnitSphere() {
     }
 }
 
+float Scatter(uint32_t key, uint32_t salt) {
+    uint32_t h = key * 2654435761u ^ salt * 2246822519u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xFFFFu) / 65536.0f;
+}
+
 } // namespace gp

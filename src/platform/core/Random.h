@@ -33,4 +33,8 @@ private:
     std::array<uint64_t, 4> m_state{};
 };
 
+/// A value in [0, 1) fixed by `key` and `salt`: scatter that looks drawn at random but is the
+/// same in every run and takes nothing from a generator, so using it moves no other draw.
+float Scatter(uint32_t key, uint32_t salt);
+
 } // namespace gp

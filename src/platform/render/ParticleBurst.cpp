@@ -1,10 +1,12 @@
 #include "platform/render/ParticleBurst.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gp {
@@ -13,8 +15,10 @@ GIFTPIN_COMPONENT(ParticleBurst) {
     type.Field("sprite", &ParticleBurst::sprite)
         .Field("count", &ParticleBurst::count)
         .Field("speed", &ParticleBurst::speed)
+        .Field("arc", &ParticleBurst::arc)
         .Field("lifetime", &ParticleBurst::lifetime)
         .Field("gravity", &ParticleBurst::gravity)
+        .Field("spin", &ParticleBurst::spin)
         .Field("startSize", &ParticleBurst::startSize)
         .Field("endSize", &ParticleBurst::endSize)
         .Field("color", &ParticleBurst::color)
@@ -23,15 +27,12 @@ GIFTPIN_COMPONENT(ParticleBurst) {
 }
 
 namespace {
-constexpr float kTau = 6.2831853f;
+constexpr float kQuarterTurn = 1.5707963f;
+constexpr float kRadians = 3.14159265f / 180.0f;
 
 /// A fixed value in [0, 1) for piece `i` and channel `salt`: the same burst every time.
-float Spread(int i, unsigned salt) {
-    unsigned h = static_cast<unsigned>(i) * 2654435761u ^ salt * 2246822519u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    return static_cast<float>(h & 0xFFFFu) / 65536.0f;
+float Spread(int i, uint32_t salt) {
+    return Scatter(static_cast<uint32_t>(i), salt);
 }
 } // namespace
 
@@ -48,16 +49,19 @@ void ParticleBurst::Draw(const RenderContext& context) const {
     Color tint = color;
     tint.a *= 1.0f - life * life;
     const float size = (startSize + (endSize - startSize) * life) * context.PixelsPerUnit();
+    // Every size of the burst from the texture of its largest.
+    const float raster = std::max(startSize, endSize) * context.PixelsPerUnit();
     for (int i = 0; i < count; ++i) {
-        const float angle =
-            kTau * (static_cast<float>(i) + 0.8f * Spread(i, 1)) / static_cast<float>(count);
+        const float share =
+            (static_cast<float>(i) + 0.8f * Spread(i, 1)) / static_cast<float>(count);
+        const float angle = kQuarterTurn + arc * kRadians * (share - 0.5f);
         const float fling = speed * (0.45f + 0.55f * Spread(i, 2));
         const Vec2 at = m_origin + Vec2{std::cos(angle), std::sin(angle)} * (fling * t) -
                         Vec2{0.0f, 0.5f * gravity * t * t};
         const SDL_FPoint centre = context.WorldToPixel(at);
-        const float turn = 360.0f * Spread(i, 3) + 240.0f * t;
+        const float turn = spin != 0.0f ? 360.0f * Spread(i, 3) + spin * t : 0.0f;
         context.DrawSprite(sprite, {centre.x - size / 2.0f, centre.y - size / 2.0f, size, size},
-                           turn, SDL_FLIP_NONE, tint);
+                           turn, SDL_FLIP_NONE, tint, raster);
     }
 }
 

@@ -9,18 +9,22 @@
 namespace gp {
 
 /// A burst of sprites thrown out from the object when it becomes active: `count` pieces fly
-/// outwards at up to `speed` units a second, fall under `gravity`, shrink from `startSize` to
-/// `endSize` and fade over `lifetime` seconds of game time. The pieces are drawn only: they are
-/// no bodies, and their spread comes from a fixed pattern, not the game's random numbers, so a
-/// burst never changes what happens in a level. Authored fields: sprite, count, speed, lifetime,
-/// gravity, startSize, endSize, color, sortingLayer, sortingOrder.
+/// outwards at up to `speed` units a second, spread over `arc` degrees around straight up (360:
+/// every way), fall under `gravity`, turn at `spin` degrees a second from turns of their own (0:
+/// upright), shrink from `startSize` to `endSize` and fade over `lifetime` seconds of game time.
+/// The pieces are drawn only: they are no bodies, and their spread comes from a fixed pattern, not
+/// the game's random numbers, so a burst never changes what happens in a level. Activating the
+/// object again starts a new burst from where it is then. Authored fields: sprite, count, speed,
+/// arc, lifetime, gravity, spin, startSize, endSize, color, sortingLayer, sortingOrder.
 class ParticleBurst : public WorldRenderer {
 public:
     std::string sprite;
     int count = 12;
     float speed = 4.0f;
+    float arc = 360.0f;
     float lifetime = 0.6f;
     float gravity = 6.0f;
+    float spin = 240.0f;
     float startSize = 0.4f;
     float endSize = 0.1f;
     Color color;

@@ -31,10 +31,11 @@ float RenderContext::PixelsPerUnit() const {
 }
 
 void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
-                               SDL_RendererFlip flip, Color tint) const {
+                               SDL_RendererFlip flip, Color tint, float rasterWidth) const {
     if (tint.a <= 0.0f || box.w < 0.5f || box.h < 0.5f)
         return;
-    const SpriteTextures::Texture texture = sprites->Get(sprite, box.w, box.h);
+    const float raster = rasterWidth > 0.0f ? rasterWidth / box.w : 1.0f;
+    const SpriteTextures::Texture texture = sprites->Get(sprite, box.w * raster, box.h * raster);
     if (!texture.texture)
         return;
     SDL_SetTextureColorMod(texture.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));

@@ -42,9 +42,11 @@ struct RenderContext {
     /// Output pixels per world unit.
     float PixelsPerUnit() const;
     /// Draws a sprite into a box of output pixels (relative to the viewport), turned by
-    /// `degrees` clockwise on screen about its centre and tinted.
+    /// `degrees` clockwise on screen about its centre and tinted. With `rasterWidth` above 0 the
+    /// sprite is rasterised that many pixels wide whatever the box and scaled to it: a sprite
+    /// that grows or shrinks every frame is then drawn from one texture.
     void DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
-                    SDL_RendererFlip flip, Color tint) const;
+                    SDL_RendererFlip flip, Color tint, float rasterWidth = 0.0f) const;
 };
 
 /// The largest box of the view's aspect that fits an output, centred: the game view with the

@@ -182,17 +182,24 @@ TEST_F(RendererTest, TilemapBacksPitsBelowTheGroundsRimsWithItsBackWall) {
     EXPECT_TRUE(IsBackground(At({0.5f, -2.5f}))) << "a step down at the edge is no pit";
 }
 
-TEST_F(RendererTest, AParticleBurstFliesOutFromWhereItStartedAndIsGoneAfterItsLifetime) {
-    SceneObject& blast = engine.CreateObject("Blast");
-    blast.SetActive(false);
-    blast.SetPosition({2.0f, 3.0f});
-    ParticleBurst& burst = blast.AddComponent<ParticleBurst>();
+// Eight red pieces a burst, flung at 10 units a second for half a second, with no gravity; the
+// object is left inactive, so the burst starts when the test activates it.
+ParticleBurst& AddRedBurst(Engine& engine, const char* name, Vec2 at, float size) {
+    SceneObject& object = engine.CreateObject(name);
+    object.SetActive(false);
+    object.SetPosition(at);
+    ParticleBurst& burst = object.AddComponent<ParticleBurst>();
     burst.sprite = "red";
     burst.count = 8;
     burst.speed = 10.0f;
     burst.gravity = 0.0f;
     burst.lifetime = 0.5f;
-    burst.startSize = burst.endSize = 0.8f;
+    burst.startSize = burst.endSize = size;
+    return burst;
+}
+
+TEST_F(RendererTest, AParticleBurstFliesOutFromWhereItStartedAndIsGoneAfterItsLifetime) {
+    SceneObject& blast = AddRedBurst(engine, "Blast", {2.0f, 3.0f}, 0.8f).Object();
     blast.SetActive(true);
     blast.SetPosition({-6.0f, -6.0f}); // the pieces keep to where the burst began
     const auto redAround = [&](float radius) {
@@ -212,6 +219,41 @@ TEST_F(RendererTest, AParticleBurstFliesOutFromWhereItStartedAndIsGoneAfterItsLi
     engine.RunFrames(24);
     Draw();
     EXPECT_EQ(redAround(4.0f) + redAround(6.0f), 0) << "gone after its lifetime";
+}
+
+// A splash: the pieces fly out over the arc around straight up and nowhere else, and the object
+// activated again throws a new burst from where it is then.
+TEST_F(RendererTest, AParticleBurstOverAnArcFliesUpWithinItAndStartsAgainWhenActivatedAgain) {
+    ParticleBurst& burst = AddRedBurst(engine, "Splash", {2.0f, 3.0f}, 0.6f);
+    burst.arc = 60.0f;
+    SceneObject& splash = burst.Object();
+    // Red pieces on the rings 1 to 2 units round the centre, within and outside the arc.
+    const auto redAround = [&](Vec2 centre) {
+        std::pair<int, int> red; // within 55 degrees of straight up, and further round
+        for (float radius : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f})
+            for (int i = 0; i < 72; ++i) {
+                const float degrees = 5.0f * static_cast<float>(i);
+                const float angle = degrees * 3.14159265f / 180.0f;
+                const Pixel p = At(centre + Vec2{std::cos(angle), std::sin(angle)} * radius);
+                if (p.r > 160 && p.b < 100)
+                    ++(std::abs(degrees - 90.0f) <= 55.0f ? red.first : red.second);
+            }
+        return red;
+    };
+    splash.SetActive(true);
+    engine.RunFrames(12);
+    Draw();
+    const auto first = redAround({2.0f, 3.0f});
+    EXPECT_GT(first.first, 0) << "the pieces fly up";
+    EXPECT_EQ(first.second, 0) << "and only over the arc";
+
+    splash.SetPosition({-4.0f, -5.0f});
+    splash.SetActive(false);
+    splash.SetActive(true);
+    engine.RunFrames(12);
+    Draw();
+    EXPECT_EQ(redAround({2.0f, 3.0f}).first, 0) << "the first burst is over";
+    EXPECT_GT(redAround({-4.0f, -5.0f}).first, 0) << "a new one flies from where it is now";
 }
 
 TEST_F(RendererTest, TilemapReportsACharacterTheLegendDoesNotNameAndDrawsTheRest) {
