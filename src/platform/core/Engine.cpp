@@ -300,14 +300,14 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
     // Only components whose type has per-frame work, found again only when the tree changed.
-    if (m_updatersStale) {
+    if (m_updatersVersion != m_sceneVersion) {
         m_updaters.clear();
         ForEachObject([&](SceneObject& o) {
             for (auto& c : o.m_components)
                 if (c->Overrides(ComponentCalls::kUpdate))
                     m_updaters.push_back(c.get());
         });
-        m_updatersStale = false;
+        m_updatersVersion = m_sceneVersion;
     }
     // The ones due this frame are fixed before any runs, as a frame's updates see the frame
     // as it began. Nothing is freed during the frame, so the pointers stay valid; activity is

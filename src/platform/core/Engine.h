@@ -57,6 +57,9 @@ public:
     /// Visits every live object in scene order (kept objects last), inactive ones included.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return m_roots; }
+    /// Changes whenever an object or component is added, an object moves in the tree or is
+    /// destroyed: what was gathered from the scene at one version holds while it lasts.
+    unsigned long long SceneVersion() const { return m_sceneVersion; }
 
     /// Loads the scene by name at the end of this frame; objects kept across loads stay.
     void LoadScene(const std::string& name);
@@ -101,8 +104,8 @@ private:
     struct RoutineEntry;
     struct InvokeEntry;
 
-    /// The scene's tree or its per-frame components changed: scene order is walked again.
-    void SceneChanged() { m_updatersStale = true; }
+    /// The scene's tree or its components changed: scene order is walked again.
+    void SceneChanged() { ++m_sceneVersion; }
     void QueueStart(Component& component);
     void RunStarts();
     void RunUpdates();
@@ -130,7 +133,8 @@ private:
     std::vector<Handle<Component>> m_pendingStarts;
     std::vector<Component*> m_updaters; // in scene order, every one with a per-frame call
     std::vector<Component*> m_ready;    // scratch of RunUpdates
-    bool m_updatersStale = true;
+    unsigned long long m_sceneVersion = 1;
+    unsigned long long m_updatersVersion = 0; // the scene version m_updaters were listed at
     std::vector<std::unique_ptr<RoutineEntry>> m_routines;
     std::vector<InvokeEntry> m_invokes;
     unsigned long long m_invokeSequence = 0;

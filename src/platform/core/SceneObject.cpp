@@ -320,8 +320,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, const TypeI
     ref.m_type = type ? type : TypeRegistry::Get().Find(typeid(ref));
     ref.m_calls = calls;
     m_components.push_back(std::move(component));
-    if (calls & ComponentCalls::kUpdate)
-        m_engine.SceneChanged();
+    m_engine.SceneChanged();
     if (calls & ComponentCalls::kReports)
         ++g_reportsVersion;
     if (ActiveInHierarchy()) {

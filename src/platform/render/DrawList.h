@@ -23,8 +23,31 @@ struct DrawItem {
     const Component& Source() const;
 };
 
-/// The world's active, enabled renderers and liquids in the order they are drawn: by sorting
-/// layer, then sorting order, then scene order.
-std::vector<DrawItem> BuildDrawList(const Engine& engine);
+/// What the world pass draws, frame after frame. The scene's renderers and liquids are found
+/// again only when its objects or components changed (Engine::SceneVersion); which of them are
+/// drawn, and in what order, is worked out at every Build.
+class DrawList {
+public:
+    /// The world's active, enabled renderers and liquids in the order they are drawn: by sorting
+    /// layer, then sorting order, then scene order. Valid until the next Build.
+    const std::vector<DrawItem>& Build(const Engine& engine);
+    /// The renderers the last Build left out, switched off or under an inactive object: what the
+    /// scene may show later.
+    const std::vector<const WorldRenderer*>& Dormant() const { return m_dormant; }
+
+private:
+    struct Found {
+        const WorldRenderer* renderer = nullptr;
+        const LiquidBlob* blob = nullptr;
+        size_t sequence = 0;
+    };
+    void Find(const Engine& engine);
+
+    const Engine* m_engine = nullptr;
+    unsigned long long m_version = 0;
+    std::vector<Found> m_found; // in scene order
+    std::vector<DrawItem> m_items;
+    std::vector<const WorldRenderer*> m_dormant;
+};
 
 } // namespace gp

@@ -7,6 +7,33 @@
 
 namespace gp {
 
+namespace {
+/// The texels of a texture stretched over `box` that the view shows, and the box they cover,
+/// for a box that overhangs the view: the software renderer would scale all of it, however
+/// little shows. False when none of it shows.
+bool VisiblePart(const SDL_FRect& box, int textureW, int textureH, const SDL_Rect& view,
+                 SDL_Rect& source, SDL_FRect& target) {
+    const float texelW = box.w / static_cast<float>(textureW);
+    const float texelH = box.h / static_cast<float>(textureH);
+    const auto first = [](float from, float texel, int size) {
+        return std::clamp(static_cast<int>(std::floor(-from / texel)), 0, size);
+    };
+    const auto end = [](float from, float texel, float extent, int size) {
+        return std::clamp(static_cast<int>(std::ceil((extent - from) / texel)), 0, size);
+    };
+    const int x0 = first(box.x, texelW, textureW);
+    const int y0 = first(box.y, texelH, textureH);
+    const int x1 = end(box.x, texelW, static_cast<float>(view.w), textureW);
+    const int y1 = end(box.y, texelH, static_cast<float>(view.h), textureH);
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    source = {x0, y0, x1 - x0, y1 - y0};
+    target = {box.x + static_cast<float>(x0) * texelW, box.y + static_cast<float>(y0) * texelH,
+              static_cast<float>(source.w) * texelW, static_cast<float>(source.h) * texelH};
+    return true;
+}
+} // namespace
+
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
@@ -45,10 +72,25 @@ void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, 
     SDL_SetTextureBlendMode(texture.texture, upright && texture.opaque && tint.a >= 1.0f
                                                  ? SDL_BLENDMODE_NONE
                                                  : SDL_BLENDMODE_BLEND);
-    if (upright && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(sdl, texture.texture, nullptr, &box);
-    else
-        SDL_RenderCopyExF(sdl, texture.texture, nullptr, &box, degrees, nullptr, flip);
+    // A texture of the box's own size goes on whole pixels, where it is copied without scaling.
+    SDL_FRect target = box;
+    const auto w = static_cast<float>(texture.width), h = static_cast<float>(texture.height);
+    const bool exact = std::abs(w - box.w) < 1.0f && std::abs(h - box.h) < 1.0f;
+    if (exact)
+        target = {std::round(box.x + (box.w - w) / 2.0f), std::round(box.y + (box.h - h) / 2.0f), w,
+                  h};
+    if (!upright || flip != SDL_FLIP_NONE) {
+        SDL_RenderCopyExF(sdl, texture.texture, nullptr, &target, degrees, nullptr, flip);
+        return;
+    }
+    const bool overhangs = box.x < 0.0f || box.y < 0.0f ||
+                           box.x + box.w > static_cast<float>(viewport.w) ||
+                           box.y + box.h > static_cast<float>(viewport.h);
+    SDL_Rect source{0, 0, texture.width, texture.height};
+    if (!exact && overhangs &&
+        !VisiblePart(box, texture.width, texture.height, viewport, source, target))
+        return;
+    SDL_RenderCopyF(sdl, texture.texture, &source, &target);
 }
 
 } // namespace gp

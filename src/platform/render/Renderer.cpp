@@ -49,6 +49,8 @@ struct Renderer::Impl {
     SpriteTextures sprites;
     TextTextures texts;
     LiquidPainter liquid;
+    DrawList drawList;
+    unsigned long long preparedScene = 0; // the scene version whose hidden sprites are readied
     Geometry geometry;
     std::set<std::string> unknownLiquids;
 
@@ -129,8 +131,8 @@ void Renderer::Draw(Engine& engine) {
         context.jolt = context.camera->JoltNow();
 
     const Color background = context.camera ? context.camera->background : Color{0, 0, 0, 1};
-    const std::vector<DrawItem> items =
-        context.camera ? BuildDrawList(engine) : std::vector<DrawItem>{};
+    static const std::vector<DrawItem> kNothing;
+    const std::vector<DrawItem>& items = context.camera ? impl.drawList.Build(engine) : kNothing;
     // Black bars around the view, then its background, unless the first sprite hides it all:
     // a fill of the whole output costs as much as drawing a sprite over it.
     const bool bars = context.viewport.w != outputWidth || context.viewport.h != outputHeight;
@@ -158,6 +160,14 @@ void Renderer::Draw(Engine& engine) {
             impl.DrawLiquid(context, item);
     }
     DrawCanvases(context);
+    // What the scene holds switched off is readied off the frame, once for each change of the
+    // scene, so that showing it later costs no rasterisation there and then.
+    if (context.camera && engine.SceneVersion() != impl.preparedScene) {
+        impl.preparedScene = engine.SceneVersion();
+        for (const WorldRenderer* renderer : impl.drawList.Dormant())
+            renderer->Prepare(context);
+        PrepareCanvases(context);
+    }
     impl.sprites.EndFrame();
     impl.texts.EndFrame();
     // SDL moves each touch that arrives into the viewport set at that moment; between frames it

@@ -29,7 +29,7 @@ public:
     ~Renderer();
 
     /// Draws the engine's scene as it is now: call after Engine::Tick. The world's active,
-    /// enabled renderers go in the order of BuildDrawList (DrawList.h), then the canvases.
+    /// enabled renderers go in the order of DrawList (DrawList.h), then the canvases.
     void Draw(Engine& engine);
     int Width() const;
     int Height() const;

@@ -46,6 +46,13 @@ void SpriteRenderer::Draw(const RenderContext& context) const {
     context.DrawSprite(sprite, placement.box, -Object().Rotation(), placement.flip, color);
 }
 
+void SpriteRenderer::Prepare(const RenderContext& context) const {
+    if (sprite.empty())
+        return;
+    const SDL_FRect box = Place(*this, context).box;
+    context.sprites->Prepare(sprite, box.w, box.h);
+}
+
 bool SpriteRenderer::CoversView(const RenderContext& context) const {
     if (sprite.empty() || color.a < 1.0f || Object().Rotation() != 0.0f)
         return false;

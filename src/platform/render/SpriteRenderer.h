@@ -23,6 +23,7 @@ public:
     int DrawLayer() const override { return sortingLayer.Index(); }
     int DrawOrder() const override { return sortingOrder; }
     void Draw(const RenderContext& context) const override;
+    void Prepare(const RenderContext& context) const override;
     bool CoversView(const RenderContext& context) const override;
 };
 

@@ -3,11 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/SpriteLibrary.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <utility>
 
 namespace gp {
 
@@ -21,37 +19,21 @@ constexpr long long kKeepFrames = 300;
 constexpr int kMinWidth = 4;
 constexpr int kMaxWidth = 4096;
 
-/// SDL_image rounds some widths up by a pixel when it rasterises an SVG (15 comes out 16 wide)
-/// and leaves that last column and row empty: stretched into its box, such a tile shows a line
-/// of whatever lies behind it. Cuts the surface back to the size asked for, in place of `loaded`.
-SDL_Surface* TrimRoundedUp(SDL_Surface* loaded, int width, float aspect) {
-    const int height =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / aspect)));
-    if (!loaded || loaded->w <= width || loaded->w > width + 1 || loaded->h < height)
-        return loaded;
-    SDL_Surface* trimmed =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, loaded->format->format);
-    if (!trimmed)
-        return loaded;
-    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
-    SDL_Rect part{0, 0, width, height};
-    SDL_BlitSurface(loaded, &part, trimmed, nullptr);
-    SDL_FreeSurface(loaded);
-    return trimmed;
+/// The renderer's own pixel format, which its opaque textures copy into the frame fastest in.
+Uint32 NativeFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.num_texture_formats == 0)
+        return SDL_PIXELFORMAT_ARGB8888;
+    return info.texture_formats[0];
 }
 
-/// Whether every pixel of an ABGR8888 surface is fully covered.
-bool IsOpaque(const SDL_Surface* surface) {
-    const auto* row = static_cast<const Uint8*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(row);
-        for (int x = 0; x < surface->w; ++x)
-            if (pixels[x] >> 24 != 0xFF)
-                return false;
-    }
-    return true;
+float AspectOf(const SpriteLibrary::Source& source) {
+    return source.aspect > 0.0f ? source.aspect : 1.0f;
 }
 } // namespace
+
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
+    : m_renderer(renderer), m_format(NativeFormat(renderer)), m_rasteriser(m_format) {}
 
 SpriteTextures::~SpriteTextures() {
     for (auto& [name, sizes] : m_sprites)
@@ -60,12 +42,52 @@ SpriteTextures::~SpriteTextures() {
                 SDL_DestroyTexture(entry.texture.texture);
 }
 
+int SpriteTextures::WidthFor(float aspect, float width, float height) {
+    // Wide enough to cover the box at the sprite's own aspect, to the nearest pixel: a box of
+    // the texture's own size is copied without scaling.
+    return std::clamp(static_cast<int>(std::lround(std::max(width, height * aspect))), kMinWidth,
+                      kMaxWidth);
+}
+
+std::map<int, SpriteTextures::Entry>::iterator SpriteTextures::Nearest(Sizes& sizes, int width) {
+    const auto ratio = [width](int other) {
+        return other > width ? static_cast<float>(other) / static_cast<float>(width)
+                             : static_cast<float>(width) / static_cast<float>(other);
+    };
+    auto nearest = sizes.byWidth.end();
+    for (auto at = sizes.byWidth.begin(); at != sizes.byWidth.end(); ++at)
+        if (at->second.texture.texture &&
+            (nearest == sizes.byWidth.end() || ratio(at->first) < ratio(nearest->first)))
+            nearest = at;
+    return nearest;
+}
+
+bool SpriteTextures::HoldsAny(const Sizes& sizes) {
+    return std::any_of(sizes.byWidth.begin(), sizes.byWidth.end(),
+                       [](const auto& item) { return item.second.texture.texture != nullptr; });
+}
+
 SpriteTextures::Texture SpriteTextures::Keep(Sizes& sizes, const std::string& sprite, int width) {
     Entry& entry = sizes.byWidth[width];
-    if (!entry.texture.texture)
-        entry.texture = Make(sprite, width);
+    if (!entry.texture.texture) {
+        const SpriteLibrary::Source& source = *SpriteLibrary::Find(sprite);
+        entry.texture = MakeTexture(
+            sprite, RasteriseSprite(source.bytes, source.svg, AspectOf(source), width, m_format));
+    }
     entry.used = m_frame;
     return entry.texture;
+}
+
+void SpriteTextures::Request(Sizes& sizes, const std::string& sprite, int width) {
+    if (sizes.rasterising) {
+        if (sizes.rasterising != width)
+            sizes.next = width;
+        return;
+    }
+    const SpriteLibrary::Source& source = *SpriteLibrary::Find(sprite);
+    sizes.rasterising = width;
+    sizes.next = 0;
+    m_rasteriser.Submit({sprite, source.bytes, AspectOf(source), width});
 }
 
 SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float width, float height) {
@@ -80,40 +102,69 @@ SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float wid
     Sizes& sizes = m_sprites[sprite];
     if (!source->svg)
         return Keep(sizes, sprite, 0); // a bitmap has one size
-    // Wide enough to cover the box at the sprite's own aspect.
-    const float aspect = source->aspect > 0.0f ? source->aspect : 1.0f;
-    const int wanted =
-        std::clamp(static_cast<int>(std::ceil(std::max(width, height * aspect) - 0.01f)), kMinWidth,
-                   kMaxWidth);
+    const int wanted = WidthFor(AspectOf(*source), width, height);
     Streak& streak = sizes.asked[wanted];
     if (streak.frame != m_frame) {
         streak.frames = streak.frame == m_frame - 1 ? streak.frames + 1 : 1;
         streak.frame = m_frame;
     }
-    auto exact = sizes.byWidth.find(wanted);
-    if (exact != sizes.byWidth.end() || streak.frames >= kSettleFrames)
-        return Keep(sizes, sprite, wanted);
-    // The nearest texture within reach, else one of this width.
-    const auto close = [&](int a, int b) {
-        return static_cast<float>(a) <= static_cast<float>(b) * kNearRatio;
-    };
-    auto above = sizes.byWidth.lower_bound(wanted);
-    auto near = sizes.byWidth.end();
-    if (above != sizes.byWidth.end() && close(above->first, wanted))
-        near = above;
-    if (near == sizes.byWidth.end() && above != sizes.byWidth.begin() &&
-        close(wanted, std::prev(above)->first))
-        near = std::prev(above);
-    if (near == sizes.byWidth.end() || !near->second.texture.texture)
-        return Keep(sizes, sprite, wanted);
-    near->second.used = m_frame;
-    return near->second.texture;
+    const auto exact = sizes.byWidth.find(wanted);
+    if (exact != sizes.byWidth.end()) {
+        exact->second.used = m_frame;
+        return exact->second.texture;
+    }
+    const auto nearest = Nearest(sizes, wanted);
+    if (nearest == sizes.byWidth.end())
+        return Keep(sizes, sprite, wanted); // nothing to stand in: the first frame waits
+    const int held = nearest->first;
+    const bool close = static_cast<float>(std::max(held, wanted)) <=
+                       static_cast<float>(std::min(held, wanted)) * kNearRatio;
+    if (!close || streak.frames >= kSettleFrames)
+        Request(sizes, sprite, wanted);
+    nearest->second.used = m_frame;
+    return nearest->second.texture;
+}
+
+void SpriteTextures::Prepare(const std::string& sprite, float width, float height) {
+    const auto found = m_sprites.find(sprite);
+    if (found != m_sprites.end() && (found->second.rasterising || HoldsAny(found->second)))
+        return;
+    const SpriteLibrary::Source* source = SpriteLibrary::Find(sprite);
+    if (!source || !source->svg)
+        return;
+    Request(m_sprites[sprite], sprite, WidthFor(AspectOf(*source), width, height));
+}
+
+bool SpriteTextures::Rasterising() const {
+    return m_rasteriser.Busy();
+}
+
+void SpriteTextures::TakeFinished() {
+    for (SpriteRasteriser::Finished& finished : m_rasteriser.TakeFinished()) {
+        Sizes& sizes = m_sprites[finished.sprite];
+        Entry& entry = sizes.byWidth[finished.width];
+        if (entry.texture.texture)
+            SDL_FreeSurface(finished.raster.surface);
+        else
+            entry.texture = MakeTexture(finished.sprite, std::move(finished.raster));
+        entry.used = m_frame;
+        sizes.rasterising = 0;
+        const int next = std::exchange(sizes.next, 0);
+        if (next && !sizes.byWidth.contains(next) && SpriteLibrary::Find(finished.sprite))
+            Request(sizes, finished.sprite, next);
+    }
 }
 
 void SpriteTextures::EndFrame() {
+    TakeFinished();
     for (auto& [name, sizes] : m_sprites) {
+        // The texture of a sprite used last stays, however long ago: a sprite readied while
+        // hidden keeps it until it shows.
+        const auto last = std::max_element(
+            sizes.byWidth.begin(), sizes.byWidth.end(),
+            [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
         std::erase_if(sizes.byWidth, [&](auto& item) {
-            if (m_frame - item.second.used <= kKeepFrames)
+            if (m_frame - item.second.used <= kKeepFrames || &item == &*last)
                 return false;
             if (item.second.texture.texture)
                 SDL_DestroyTexture(item.second.texture.texture);
@@ -124,27 +175,16 @@ void SpriteTextures::EndFrame() {
     ++m_frame;
 }
 
-SpriteTextures::Texture SpriteTextures::Make(const std::string& sprite, int width) {
-    const SpriteLibrary::Source& source = *SpriteLibrary::Find(sprite);
-    SDL_RWops* bytes =
-        SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-    SDL_Surface* loaded = source.svg ? IMG_LoadSizedSVG_RW(bytes, width, 0) : IMG_Load_RW(bytes, 0);
-    SDL_RWclose(bytes);
-    if (source.svg)
-        loaded = TrimRoundedUp(loaded, width, source.aspect > 0.0f ? source.aspect : 1.0f);
-    // One format for all, the one SVGs are rasterised in. Measured on the software renderer:
-    // small sprites of it copy into the ARGB8888 frame faster than same-format ones do.
-    SDL_Surface* surface =
-        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    SDL_FreeSurface(loaded);
-    if (!surface) {
+SpriteTextures::Texture SpriteTextures::MakeTexture(const std::string& sprite,
+                                                    SpriteRaster raster) {
+    if (!raster.surface) {
         if (m_missing.insert(sprite).second)
-            Log::Warning("sprite \"" + sprite + "\" could not be read: " + IMG_GetError());
+            Log::Warning("sprite \"" + sprite + "\" could not be read: " + raster.error);
         return {};
     }
-    Texture texture{SDL_CreateTextureFromSurface(m_renderer, surface), IsOpaque(surface),
-                    surface->w};
-    SDL_FreeSurface(surface);
+    Texture texture{SDL_CreateTextureFromSurface(m_renderer, raster.surface), raster.opaque,
+                    raster.surface->w, raster.surface->h};
+    SDL_FreeSurface(raster.surface);
     if (texture.texture) {
         SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.texture, SDL_ScaleModeLinear);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/SpriteRasteriser.h"
+
 #include <SDL.h>
 
 #include <map>
@@ -8,20 +10,23 @@
 
 namespace gp {
 
-/// The sprite textures of one SDL renderer. An SVG is rasterised at the width it is drawn. A
-/// texture within a few percent of the asked width serves for it, so a zoom rasterises only
-/// every few percent of change; a width asked for several frames running gets its own exact
-/// texture, so a still scene is drawn pixel for pixel. Textures unused for a while are dropped.
-/// Internal to the platform layer.
+/// The sprite textures of one SDL renderer. An SVG is rasterised once for each width it is
+/// drawn at, off the frame: while a width is being rasterised the nearest texture held stands in,
+/// scaled. A texture within a few percent of the asked width serves without one of its own, so a
+/// zoom rasterises only every few percent of change; a width asked for several frames running
+/// gets its own exact texture, so a still scene is drawn pixel for pixel. Only a sprite of which
+/// nothing is held yet is rasterised at once, in the frame that first draws it. Textures unused
+/// for a while are dropped, but for each sprite's last. Internal to the platform layer.
 class SpriteTextures {
 public:
     struct Texture {
         SDL_Texture* texture = nullptr;
         bool opaque = false; ///< every pixel fully covered: drawn without blending
         int width = 0;
+        int height = 0;
     };
 
-    explicit SpriteTextures(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    explicit SpriteTextures(SDL_Renderer* renderer);
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
     ~SpriteTextures();
@@ -29,8 +34,15 @@ public:
     /// The sprite for a box of width x height pixels; no texture when the sprite does not load
     /// (warned once per name).
     Texture Get(const std::string& sprite, float width, float height);
-    /// Counts a frame: ages the textures and drops the ones unused for long.
+    /// Readies a sprite that may be drawn later at about this box (one switched off, a panel
+    /// not shown yet): when nothing of it is held, it is rasterised off the frame. Says nothing
+    /// of a sprite that does not load: Get does, if it is ever drawn.
+    void Prepare(const std::string& sprite, float width, float height);
+    /// Counts a frame: takes in the rasters finished since the last, ages the textures and drops
+    /// the ones unused for long.
     void EndFrame();
+    /// Whether a rasterisation asked for has not been taken in yet.
+    bool Rasterising() const;
 
 private:
     struct Entry {
@@ -44,12 +56,23 @@ private:
     struct Sizes {
         std::map<int, Entry> byWidth;
         std::map<int, Streak> asked;
+        int rasterising = 0; ///< the width under way off the frame, or 0
+        int next = 0;        ///< the width last asked for while one was under way, or 0
     };
 
-    Texture Make(const std::string& sprite, int width);
+    /// The width of texture that covers a box of the sprite.
+    static int WidthFor(float aspect, float width, float height);
+    /// The held texture nearest in width, or end.
+    static std::map<int, Entry>::iterator Nearest(Sizes& sizes, int width);
+    static bool HoldsAny(const Sizes& sizes);
     Texture Keep(Sizes& sizes, const std::string& sprite, int width);
+    void Request(Sizes& sizes, const std::string& sprite, int width);
+    Texture MakeTexture(const std::string& sprite, SpriteRaster raster);
+    void TakeFinished();
 
     SDL_Renderer* m_renderer;
+    Uint32 m_format; ///< the renderer's own, for opaque sprites
+    SpriteRasteriser m_rasteriser;
     std::map<std::string, Sizes> m_sprites;
     std::set<std::string> m_missing;
     long long m_frame = 0;

@@ -15,6 +15,9 @@ public:
     virtual int DrawOrder() const = 0;
     /// Draws it through the context's camera; called by Renderer::Draw only.
     virtual void Draw(const RenderContext& context) const = 0;
+    /// Readies what a later draw will need while it is not drawn (switched off, or under an
+    /// inactive object); called by Renderer::Draw only.
+    virtual void Prepare(const RenderContext&) const {}
     /// Whether drawing it covers the whole view with opaque pixels (nothing behind shows).
     virtual bool CoversView(const RenderContext&) const { return false; }
 };

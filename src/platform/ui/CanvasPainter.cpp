@@ -86,6 +86,21 @@ void DrawField(const RenderContext& context, const InputField& field, const UiBo
 }
 } // namespace
 
+void PrepareCanvases(const RenderContext& context) {
+    context.engine->ForEachObject([&](SceneObject& object) {
+        const Canvas* canvas = object.GetComponent<Canvas>();
+        if (!canvas)
+            return;
+        const auto prepare = [&](const SceneObject& o, const UiBox& layout) {
+            const SDL_FRect box = ToPixels(context, layout);
+            for (const Image* image : o.GetComponents<Image>())
+                if (!image->sprite.empty())
+                    context.sprites->Prepare(image->sprite, box.w, box.h);
+        };
+        ForEachUiObject(*canvas, context.viewSize, prepare, UiObjects::ShownOrNot);
+    });
+}
+
 void DrawCanvases(const RenderContext& context) {
     for (const Canvas* canvas : CanvasesInOrder(*context.engine))
         ForEachUiObject(

@@ -34,13 +34,14 @@ UiBox ChildBox(const SceneObject& object, const UiBox& parent) {
 }
 
 void Walk(const SceneObject& object, const UiBox& parent,
-          const std::function<void(const SceneObject&, const UiBox&)>& visit) {
-    if (!object.ActiveSelf() || object.IsDestroyed() || object.GetComponent<Canvas>())
+          const std::function<void(const SceneObject&, const UiBox&)>& visit, UiObjects which) {
+    if ((which == UiObjects::Shown && !object.ActiveSelf()) || object.IsDestroyed() ||
+        object.GetComponent<Canvas>())
         return;
     const UiBox box = ChildBox(object, parent);
     visit(object, box);
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        Walk(object.Child(i), box, visit);
+        Walk(object.Child(i), box, visit, which);
 }
 } // namespace
 
@@ -58,12 +59,13 @@ std::vector<const Canvas*> CanvasesInOrder(const Engine& engine) {
 }
 
 void ForEachUiObject(const Canvas& canvas, Vec2 view,
-                     const std::function<void(const SceneObject&, const UiBox&)>& visit) {
+                     const std::function<void(const SceneObject&, const UiBox&)>& visit,
+                     UiObjects which) {
     const SceneObject& root = canvas.Object();
     const UiBox whole{0.0f, 0.0f, view.x, view.y, 1.0f};
     visit(root, whole);
     for (size_t i = 0; i < root.ChildCount(); ++i)
-        Walk(root.Child(i), whole, visit);
+        Walk(root.Child(i), whole, visit, which);
 }
 
 UiBox BoxOf(const SceneObject& object, Vec2 view) {

@@ -25,11 +25,18 @@ struct UiBox {
 /// The canvases that show, back to front: active and enabled, by sortingOrder, then scene order.
 std::vector<const Canvas*> CanvasesInOrder(const Engine& engine);
 
-/// Visits the canvas's active objects with their boxes, each parent before its children, so a
-/// later object is drawn over an earlier one. An object that holds another canvas belongs to
-/// that canvas and is skipped, with everything under it.
+/// Which objects of a canvas ForEachUiObject visits.
+enum class UiObjects {
+    Shown,     ///< the active ones
+    ShownOrNot ///< inactive ones and what lies under them too
+};
+
+/// Visits the canvas's objects with their boxes, each parent before its children, so a later
+/// object is drawn over an earlier one. An object that holds another canvas belongs to that
+/// canvas and is skipped, with everything under it.
 void ForEachUiObject(const Canvas& canvas, Vec2 view,
-                     const std::function<void(const SceneObject&, const UiBox&)>& visit);
+                     const std::function<void(const SceneObject&, const UiBox&)>& visit,
+                     UiObjects which = UiObjects::Shown);
 
 /// The box of one object of a canvas (the whole view when it is not under one).
 UiBox BoxOf(const SceneObject& object, Vec2 view);

@@ -14,10 +14,17 @@
 namespace gp {
 namespace {
 
-std::vector<std::string> DrawnNames(const Engine& engine) {
+std::vector<std::string> DrawnNames(DrawList& list, const Engine& engine) {
     std::vector<std::string> names;
-    for (const DrawItem& item : BuildDrawList(engine))
+    for (const DrawItem& item : list.Build(engine))
         names.push_back(item.Source().Object().Name());
+    return names;
+}
+
+std::vector<std::string> DormantNames(const DrawList& list) {
+    std::vector<std::string> names;
+    for (const WorldRenderer* renderer : list.Dormant())
+        names.push_back(renderer->Object().Name());
     return names;
 }
 
@@ -43,7 +50,8 @@ TEST(DrawList, SortsByLayerThenOrderThenSceneOrder) {
     Put(engine, "effect", "Effects", 0);
     Put(engine, "element", "Elements", 0);
 
-    EXPECT_EQ(DrawnNames(engine),
+    DrawList list;
+    EXPECT_EQ(DrawnNames(list, engine),
               (std::vector<std::string>{"background", "default", "levelBack", "element",
                                         "charFirst", "charB", "charA", "effect", "ui"}));
 }
@@ -58,11 +66,34 @@ TEST(DrawList, LeavesOutWhatIsDisabledInactiveOrDestroyed) {
     Put(engine, "destroyed", "Default", 0).Object().Destroy();
     SceneObject& trail = engine.CreateObject("trail");
     trail.AddComponent<TrailRenderer>().SetEnabled(false);
-    EXPECT_EQ(DrawnNames(engine), std::vector<std::string>{"shown"});
+    DrawList list;
+    EXPECT_EQ(DrawnNames(list, engine), std::vector<std::string>{"shown"});
+    EXPECT_EQ(DormantNames(list), (std::vector<std::string>{"disabled", "underInactive", "trail"}))
+        << "what may show later, the destroyed one aside";
 
     hidden.SetActive(true);
     trail.GetComponent<TrailRenderer>()->SetEnabled(true);
-    EXPECT_EQ(DrawnNames(engine), (std::vector<std::string>{"shown", "underInactive", "trail"}));
+    EXPECT_EQ(DrawnNames(list, engine),
+              (std::vector<std::string>{"shown", "underInactive", "trail"}));
+    EXPECT_EQ(DormantNames(list), std::vector<std::string>{"disabled"});
+}
+
+TEST(DrawList, FollowsRenderersAddedAndDestroyedSinceTheLastFrame) {
+    Engine engine;
+    Put(engine, "kept", "Default", 0);
+    SpriteRenderer& gone = Put(engine, "gone", "Default", 0);
+    DrawList list;
+    EXPECT_EQ(DrawnNames(list, engine), (std::vector<std::string>{"kept", "gone"}));
+
+    gone.Object().Destroy();
+    Put(engine, "added", "Default", -1);
+    engine.CreateObject("late").AddComponent<TrailRenderer>();
+    EXPECT_EQ(DrawnNames(list, engine), (std::vector<std::string>{"added", "kept", "late"}));
+
+    engine.Tick(); // frees the destroyed object
+    Put(engine, "front", "Default", 1, engine.Find("kept"));
+    EXPECT_EQ(DrawnNames(list, engine),
+              (std::vector<std::string>{"added", "kept", "late", "front"}));
 }
 
 TEST(DrawList, GroupsTheBlobsOfOneLiquidLayerAndOrderIntoOneItem) {
@@ -79,7 +110,8 @@ TEST(DrawList, GroupsTheBlobsOfOneLiquidLayerAndOrderIntoOneItem) {
     const LiquidBlob* lava2 = blob("lava2", "lava", 0);
     const LiquidBlob* lavaFront = blob("lavaFront", "lava", 2);
 
-    const auto items = BuildDrawList(engine);
+    DrawList list;
+    const std::vector<DrawItem>& items = list.Build(engine);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].liquid, (std::vector<const LiquidBlob*>{lava1, lava2}));
     EXPECT_EQ(items[1].liquid, std::vector<const LiquidBlob*>{water});

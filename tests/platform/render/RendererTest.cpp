@@ -103,6 +103,29 @@ TEST_F(RendererTest, TurnsTintsAndHidesSprites) {
     EXPECT_TRUE(IsBackground(At({-4.0f, 4.0f})));
 }
 
+TEST_F(RendererTest, AScaledSpriteOverhangingTheViewShowsItsPartInItsPlace) {
+    // Drawn once, then zoomed in on: its texture stands in, scaled, as a background's does while
+    // the camera zooms, and the view shows the part that lies in it.
+    test::AddSprite(engine, "Halves", "halves", {3.1f, 0.0f}, {14.0f, 7.0f});
+    Draw();
+    Camera::Main(engine)->orthographicSize = 9.7f;
+    Draw();
+    const float pixel = 2.0f * 9.7f / 960.0f;
+    const auto expect = [&](Vec2 world, bool red, bool blue) {
+        const Pixel p = At(world);
+        const bool shown = red    ? test::Near(p, 255, 0, 0)
+                           : blue ? test::Near(p, 0, 0, 255)
+                                  : IsBackground(p);
+        EXPECT_TRUE(shown) << world.x << ", " << world.y << ": " << p;
+    };
+    expect({3.1f - 2.0f * pixel, 0.0f}, true, false);
+    expect({3.1f + 2.0f * pixel, 0.0f}, false, true);
+    expect({-3.9f - 2.0f * pixel, 3.0f}, false, false);
+    expect({-3.9f + 2.0f * pixel, 3.0f}, true, false);
+    expect({5.4f, -3.0f}, false, true);
+    expect({5.4f, 3.5f + 2.0f * pixel}, false, false);
+}
+
 TEST_F(RendererTest, OutputWiderThanTheViewIsLetterboxed) {
     auto wide = test::Offscreen(1000, 960);
     test::AddSprite(engine, "Mark", "red", {});

@@ -49,6 +49,30 @@ TEST(UiLayout, ChildrenArePlacedInTheirParentsBoxAndScaledWithIt) {
     ExpectBox(BoxOf(panel, {540, 960}), 70, 80, 400, 600, "moved panel");
 }
 
+TEST(UiLayout, AWalkOfWhatIsShownOrNotReachesHiddenPanelsInTheirBoxes) {
+    test::UiScene scene;
+    scene.Add("Shown", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    SceneObject& panel = scene.Add("Panel", {0.5f, 0.5f}, {0, 0}, {400, 600});
+    scene.Add("Close", {1, 0}, {-30, 30}, {40, 40}, &panel);
+    panel.SetActive(false);
+    const auto visited = [&](UiObjects which) {
+        std::vector<std::string> names;
+        ForEachUiObject(
+            scene.canvas, {540, 960},
+            [&](const SceneObject& object, const UiBox& box) {
+                names.push_back(object.Name());
+                if (object.Name() == "Close")
+                    ExpectBox(box, 420, 190, 40, 40, "inside the hidden panel");
+            },
+            which);
+        return names;
+    };
+    const std::string root = scene.canvas.Object().Name();
+    EXPECT_EQ(visited(UiObjects::Shown), (std::vector<std::string>{root, "Shown"}));
+    EXPECT_EQ(visited(UiObjects::ShownOrNot),
+              (std::vector<std::string>{root, "Shown", "Panel", "Close"}));
+}
+
 TEST(UiLayout, CanvasesShowBySortingOrderThenSceneOrder) {
     test::UiScene scene;
     Canvas& top = scene.engine.CreateObject("Top").AddComponent<Canvas>();

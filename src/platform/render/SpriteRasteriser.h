@@ -1,0 +1,71 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gp {
+
+/// A sprite file's pixels at one width, as a surface in the format its texture takes.
+struct SpriteRaster {
+    SDL_Surface* surface = nullptr; ///< owned by whoever holds the raster; null when it failed
+    bool opaque = false;            ///< every pixel fully covered
+    std::string error;              ///< why there is no surface
+};
+
+/// Rasterises a sprite file (SVG at `width` pixels and the height of its aspect; a bitmap as it
+/// is). Opaque sprites come out in `opaqueFormat`, the renderer's own, so that they are copied
+/// without conversion; the others in ABGR8888. Safe on any thread.
+SpriteRaster RasteriseSprite(const std::string& bytes, bool svg, float aspect, int width,
+                             Uint32 opaqueFormat);
+
+/// Rasterises sprites on a thread of its own, at low priority, so that no frame waits for a big
+/// SVG: jobs go in, finished rasters come out in the order they were asked for. The thread
+/// starts with the first job and ends with the rasteriser; where no thread can start, a job is
+/// done as it is submitted. Internal to the platform layer.
+class SpriteRasteriser {
+public:
+    struct Job {
+        std::string sprite;
+        std::string bytes; ///< the SVG's own copy: the library may forget its sources meanwhile
+        float aspect = 1.0f;
+        int width = 0;
+    };
+    struct Finished {
+        std::string sprite;
+        int width = 0;
+        SpriteRaster raster;
+    };
+
+    explicit SpriteRasteriser(Uint32 opaqueFormat) : m_opaqueFormat(opaqueFormat) {}
+    SpriteRasteriser(const SpriteRasteriser&) = delete;
+    SpriteRasteriser& operator=(const SpriteRasteriser&) = delete;
+    /// Waits for the job under way; the ones not begun and the surfaces not taken are dropped.
+    ~SpriteRasteriser();
+
+    void Submit(Job job);
+    /// The rasters finished since the last call; their surfaces are the caller's.
+    std::vector<Finished> TakeFinished();
+    /// Whether any job is waiting or under way, or finished and not yet taken.
+    bool Busy() const;
+
+private:
+    void Run();
+
+    const Uint32 m_opaqueFormat;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    std::vector<Finished> m_finished;
+    bool m_working = false;
+    bool m_stop = false;
+    bool m_threadless = false;
+    std::thread m_thread;
+};
+
+} // namespace gp

@@ -1,0 +1,100 @@
+#include "RenderTestKit.h"
+
+#include "platform/render/SpriteTextures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace gp {
+namespace {
+
+/// Sprite textures of a small software renderer, with the fixture sprites.
+class SpriteTexturesTest : public ::testing::Test {
+protected:
+    SpriteTexturesTest() {
+        target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(target);
+        textures = std::make_unique<SpriteTextures>(sdl);
+    }
+    ~SpriteTexturesTest() override {
+        textures.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(target);
+    }
+
+    /// Frames go by until what was asked for off the frame is in; false after far too long.
+    bool WaitForRasters() {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (textures->Rasterising()) {
+            if (std::chrono::steady_clock::now() > give_up)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            textures->EndFrame();
+        }
+        return true;
+    }
+
+    int Width(const char* sprite, float size) { return textures->Get(sprite, size, size).width; }
+
+    test::FixtureSprites fixtures;
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SpriteTextures> textures;
+};
+
+TEST_F(SpriteTexturesTest, ANewSizeIsShownFromTheNearestTextureUntilItsOwnIsRasterised) {
+    EXPECT_EQ(Width("red", 40.0f), 40) << "nothing to stand in: rasterised at once";
+    EXPECT_FALSE(textures->Rasterising());
+    EXPECT_EQ(Width("red", 80.0f), 40) << "the frame does not wait";
+    EXPECT_EQ(Width("red", 20.0f), 40) << "nor does the next size asked for";
+    ASSERT_TRUE(WaitForRasters());
+    EXPECT_EQ(Width("red", 80.0f), 80);
+    EXPECT_EQ(Width("red", 20.0f), 20);
+}
+
+TEST_F(SpriteTexturesTest, ANearSizeBorrowsATextureUntilItIsAskedForSeveralFramesRunning) {
+    EXPECT_EQ(Width("red", 40.0f), 40);
+    textures->EndFrame();
+    EXPECT_EQ(Width("red", 42.0f), 40);
+    EXPECT_FALSE(textures->Rasterising()) << "a zoom passing through needs no texture of its own";
+    for (int frame = 0; frame < 3; ++frame) {
+        textures->EndFrame();
+        Width("red", 42.0f);
+    }
+    ASSERT_TRUE(WaitForRasters());
+    EXPECT_EQ(Width("red", 42.0f), 42) << "a still scene is drawn pixel for pixel";
+}
+
+TEST_F(SpriteTexturesTest, APreparedSpriteIsRasterisedOffTheFrameAndKeptUntilItShows) {
+    textures->Prepare("white", 30.0f, 30.0f);
+    EXPECT_TRUE(textures->Rasterising());
+    ASSERT_TRUE(WaitForRasters());
+    for (int frame = 0; frame < 1000; ++frame)
+        textures->EndFrame();
+    textures->Prepare("white", 50.0f, 50.0f);
+    EXPECT_FALSE(textures->Rasterising()) << "one texture is enough to show it";
+    EXPECT_EQ(Width("white", 30.0f), 30);
+    test::LogCapture warnings("warning");
+    textures->Prepare("no_such_sprite", 30.0f, 30.0f);
+    EXPECT_FALSE(textures->Rasterising());
+    EXPECT_TRUE(warnings.messages.empty()) << "only a sprite drawn is warned about";
+}
+
+TEST_F(SpriteTexturesTest, TexturesUnusedForLongAreDroppedButASpritesLast) {
+    EXPECT_EQ(Width("red", 40.0f), 40);
+    EXPECT_EQ(Width("red", 80.0f), 40);
+    ASSERT_TRUE(WaitForRasters());
+    for (int frame = 0; frame < 400; ++frame) {
+        Width("red", 80.0f);
+        textures->EndFrame();
+    }
+    for (int frame = 0; frame < 400; ++frame)
+        textures->EndFrame();
+    EXPECT_EQ(Width("red", 40.0f), 80)
+        << "40 went unused for too long; 80, the last, stays to stand in when the sprite shows";
+}
+
+} // namespace
+} // namespace gp
