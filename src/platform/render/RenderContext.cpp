@@ -65,6 +65,11 @@ void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, 
     const SpriteTextures::Texture texture = sprites->Get(sprite, box.w * raster, box.h * raster);
     if (!texture.texture)
         return;
+    // A round sprite turned or mirrored looks as it does upright, where it draws far faster.
+    if (texture.round) {
+        degrees = 0.0;
+        flip = SDL_FLIP_NONE;
+    }
     SDL_SetTextureColorMod(texture.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(texture.texture, ToByte(tint.a));
     // A turned box uncovers corners, so only an upright opaque sprite may skip blending.

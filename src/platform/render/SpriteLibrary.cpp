@@ -28,6 +28,14 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     return bytes.str();
 }
 
+/// The root element's opening tag, or empty when there is none.
+std::string RootTag(const std::string& svg) {
+    const size_t start = svg.find("<svg");
+    if (start == std::string::npos)
+        return {};
+    return svg.substr(start, svg.find('>', start) - start);
+}
+
 std::optional<float> Attribute(const std::string& tag, const char* name) {
     const std::regex pattern(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
     std::smatch match;
@@ -52,10 +60,11 @@ const SpriteLibrary::Source* SpriteLibrary::Find(const std::string& name) {
     if (found == sources.end()) {
         std::optional<Source> source;
         if (auto svg = ReadFile(Directory() / (name + ".svg"))) {
-            source = Source{std::move(*svg), true, 0.0f};
+            source = Source{std::move(*svg), true, 0.0f, false};
             source->aspect = SvgAspect(source->bytes);
+            source->round = SvgRound(source->bytes);
         } else if (auto png = ReadFile(Directory() / (name + ".png"))) {
-            source = Source{std::move(*png), false, 0.0f};
+            source = Source{std::move(*png), false, 0.0f, false};
         }
         found = sources.emplace(name, std::move(source)).first;
     }
@@ -63,10 +72,9 @@ const SpriteLibrary::Source* SpriteLibrary::Find(const std::string& name) {
 }
 
 float SpriteLibrary::SvgAspect(const std::string& svg) {
-    const size_t start = svg.find("<svg");
-    if (start == std::string::npos)
+    const std::string tag = RootTag(svg);
+    if (tag.empty())
         return 0.0f;
-    const std::string tag = svg.substr(start, svg.find('>', start) - start);
     std::smatch match;
     static const std::regex viewBox(
         "viewBox\\s*=\\s*\"\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)");
@@ -76,6 +84,11 @@ float SpriteLibrary::SvgAspect(const std::string& svg) {
     }
     const auto w = Attribute(tag, "width"), h = Attribute(tag, "height");
     return w && h && *h > 0.0f ? *w / *h : 0.0f;
+}
+
+bool SpriteLibrary::SvgRound(const std::string& svg) {
+    static const std::regex round("\\sdata-symmetry\\s*=\\s*\"round\"");
+    return std::regex_search(RootTag(svg), round);
 }
 
 } // namespace gp

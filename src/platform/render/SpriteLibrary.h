@@ -15,6 +15,9 @@ public:
         bool svg = false;
         /// Width over height from the SVG's viewBox (or size); 0 when the file does not say.
         float aspect = 0.0f;
+        /// The picture looks the same turned to any angle (a disc, a round glow), so it is drawn
+        /// upright whatever its object's rotation: an SVG whose root says data-symmetry="round".
+        bool round = false;
     };
 
     /// Reads sprites from the folder from now on (the game's sprites/, or a test's); forgets
@@ -25,6 +28,8 @@ public:
     static const Source* Find(const std::string& name);
     /// Width over height written in an SVG's root element (viewBox, else width and height).
     static float SvgAspect(const std::string& svg);
+    /// Whether an SVG's root element says data-symmetry="round".
+    static bool SvgRound(const std::string& svg);
 };
 
 } // namespace gp

@@ -99,9 +99,13 @@ SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float wid
                          sprite + ".png)");
         return {};
     }
+    const auto shown = [source](Texture texture) {
+        texture.round = source->round;
+        return texture;
+    };
     Sizes& sizes = m_sprites[sprite];
     if (!source->svg)
-        return Keep(sizes, sprite, 0); // a bitmap has one size
+        return shown(Keep(sizes, sprite, 0)); // a bitmap has one size
     const int wanted = WidthFor(AspectOf(*source), width, height);
     Streak& streak = sizes.asked[wanted];
     if (streak.frame != m_frame) {
@@ -111,18 +115,18 @@ SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float wid
     const auto exact = sizes.byWidth.find(wanted);
     if (exact != sizes.byWidth.end()) {
         exact->second.used = m_frame;
-        return exact->second.texture;
+        return shown(exact->second.texture);
     }
     const auto nearest = Nearest(sizes, wanted);
     if (nearest == sizes.byWidth.end())
-        return Keep(sizes, sprite, wanted); // nothing to stand in: the first frame waits
+        return shown(Keep(sizes, sprite, wanted)); // nothing to stand in: the first frame waits
     const int held = nearest->first;
     const bool close = static_cast<float>(std::max(held, wanted)) <=
                        static_cast<float>(std::min(held, wanted)) * kNearRatio;
     if (!close || streak.frames >= kSettleFrames)
         Request(sizes, sprite, wanted);
     nearest->second.used = m_frame;
-    return nearest->second.texture;
+    return shown(nearest->second.texture);
 }
 
 void SpriteTextures::Prepare(const std::string& sprite, float width, float height) {

@@ -24,6 +24,7 @@ public:
         bool opaque = false; ///< every pixel fully covered: drawn without blending
         int width = 0;
         int height = 0;
+        bool round = false; ///< looks the same at any angle: drawn upright (SpriteLibrary)
     };
 
     explicit SpriteTextures(SDL_Renderer* renderer);

@@ -27,7 +27,8 @@ inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
 namespace gp::test {
 
 /// Sprites come from tests/fixtures/sprites while it lives: red, white, halves (red left, blue
-/// right, 2:1), tile_green, tile_yellow.
+/// right, 2:1), halves_round (the same, said to look alike at any angle), tile_green,
+/// tile_yellow.
 class FixtureSprites {
 public:
     FixtureSprites() : m_saved(SpriteLibrary::Directory()) {

@@ -103,6 +103,28 @@ TEST_F(RendererTest, TurnsTintsAndHidesSprites) {
     EXPECT_TRUE(IsBackground(At({-4.0f, 4.0f})));
 }
 
+TEST_F(RendererTest, ASpriteSaidToBeRoundIsDrawnUprightHoweverItsObjectTurns) {
+    // The picture is not round at all, so an upright draw shows: red stays left, blue right.
+    struct Case {
+        float degrees;
+        bool flipX;
+    };
+    for (const Case c : {Case{90.0f, false}, Case{180.0f, false}, Case{33.0f, true}}) {
+        Engine scene;
+        test::AddMainCamera(scene);
+        SpriteRenderer& round = test::AddSprite(scene, "Glow", "halves_round", {}, {4.0f, 2.0f});
+        round.Object().SetRotation(c.degrees);
+        round.flipX = c.flipX;
+        renderer->Draw(scene);
+        const Pixel left = test::PixelAtWorld(*renderer, scene, {-1.0f, 0.0f});
+        const Pixel right = test::PixelAtWorld(*renderer, scene, {1.0f, 0.0f});
+        const Pixel above = test::PixelAtWorld(*renderer, scene, {0.0f, 1.5f});
+        EXPECT_TRUE(test::Near(left, 255, 0, 0)) << c.degrees << " degrees: " << left;
+        EXPECT_TRUE(test::Near(right, 0, 0, 255)) << c.degrees << " degrees: " << right;
+        EXPECT_TRUE(test::Near(above, 0, 0, 0, 0)) << c.degrees << " degrees: " << above;
+    }
+}
+
 TEST_F(RendererTest, AScaledSpriteOverhangingTheViewShowsItsPartInItsPlace) {
     // Drawn once, then zoomed in on: its texture stands in, scaled, as a background's does while
     // the camera zooms, and the view shows the part that lies in it.

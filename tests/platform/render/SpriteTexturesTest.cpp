@@ -96,5 +96,20 @@ TEST_F(SpriteTexturesTest, TexturesUnusedForLongAreDroppedButASpritesLast) {
         << "40 went unused for too long; 80, the last, stays to stand in when the sprite shows";
 }
 
+TEST(SpriteLibrary, ASpriteIsRoundWhenItsRootElementSaysSo) {
+    struct Case {
+        const char* svg;
+        bool round;
+    };
+    for (const Case c : {
+             Case{R"(<svg viewBox="0 0 8 8" data-symmetry="round"><circle r="4"/></svg>)", true},
+             Case{R"(<?xml version="1.0"?><svg data-symmetry = "round" viewBox="0 0 8 8"/>)", true},
+             Case{R"(<svg viewBox="0 0 8 8"><circle r="4"/></svg>)", false},
+             Case{R"(<svg viewBox="0 0 8 8" data-symmetry="mirror"/>)", false},
+             Case{R"(<svg viewBox="0 0 8 8"><g data-symmetry="round"/></svg>)", false},
+         })
+        EXPECT_EQ(SpriteLibrary::SvgRound(c.svg), c.round) << c.svg;
+}
+
 } // namespace
 } // namespace gp
