@@ -52,10 +52,13 @@ giftpin_configure_inputs() {
         xargs -0 sha256sum | sha256sum
 }
 
+# Configures (when needed) and builds a preset. Usage: giftpin_build PRESET [BINARY_DIR]
+# BINARY_DIR is the preset's binaryDir when that is not build/PRESET.
 giftpin_build() {
-    local preset=$1 stamp="build/$1/giftpin-configure.stamp" inputs
+    local preset=$1 dir=${2:-build/$1} inputs
+    local stamp="$dir/giftpin-configure.stamp"
     inputs=$(giftpin_configure_inputs)
-    if [ ! -f "build/$preset/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$inputs" ]; then
+    if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$inputs" ]; then
         cmake --preset "$preset" >&2 || return 1
         printf '%s\n' "$inputs" >"$stamp"
     fi

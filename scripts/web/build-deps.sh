@@ -12,7 +12,7 @@ dir=${1:-$root/build/web-deps}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 prefix=$dir/prefix
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} # as cmake --build does for the game
 
 source "$here/emscripten-env.sh"
 

@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFamily = "DejaVu Sans";
-constexpr const char* kPattern = "DejaVu Sans:bold";
 constexpr const char* kDebianPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 #ifdef __EMSCRIPTEN__
@@ -22,6 +21,8 @@ fs::path FontconfigFile() {
     return {};
 }
 #else
+constexpr const char* kPattern = "DejaVu Sans:bold";
+
 template <class T, void (*Free)(T*)> struct Freer {
     void operator()(T* p) const { Free(p); }
 };
