@@ -3,6 +3,7 @@
 Chromium is found on PATH (or in $GIFTPIN_CHROMIUM); each browser gets a fresh profile folder
 unless one is given, so a test can start a second browser on the first one's storage.
 """
+import base64
 import json
 import os
 import re
@@ -104,12 +105,30 @@ class Chromium:
                   deviceScaleFactor=scale, mobile=True)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
+    def wait_event(self, method, seconds=60):
+        """Waits for the next event of that kind from now on; the page's scripts can be reached
+        again once a navigation has fired its load event."""
+        self.events = [e for e in self.events if e.get("method") != method]
+        self.socket.settimeout(seconds)
+        try:
+            while True:
+                message = json.loads(self.socket.recv())
+                self.events.append(message)
+                if message.get("method") == method:
+                    return message
+        except websocket.WebSocketTimeoutException:
+            raise BrowserError(f"no {method} within {seconds} s") from None
+        finally:
+            self.socket.settimeout(60)
+
     def open(self, url):
         self.call("Page.enable")
         self.call("Page.navigate", url=url)
+        self.wait_event("Page.loadEventFired")
 
     def reload(self):
         self.call("Page.reload", ignoreCache=True)
+        self.wait_event("Page.loadEventFired")
 
     def tap(self, x, y):
         """A finger down and up at a point of the viewport (CSS pixels)."""
@@ -123,9 +142,11 @@ class Chromium:
             self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
                       windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
 
-    def screenshot(self, path):
-        import base64
-        data = self.call("Page.captureScreenshot", format="png")["data"]
+    def screenshot(self, path, scale=1.0):
+        """The page as the screen shows it, in device pixels times `scale`."""
+        width, height = self.evaluate("[window.innerWidth, window.innerHeight]")
+        clip = {"x": 0, "y": 0, "width": width, "height": height, "scale": scale}
+        data = self.call("Page.captureScreenshot", format="png", clip=clip)["data"]
         with open(path, "wb") as out:
             out.write(base64.b64decode(data))
 
