@@ -296,7 +296,8 @@ def same_trace_as_desktop(url, desktop):
     finally:
         browser.close()
     won = any(shown(e, "Canvas/GamePass") for e in desktop_trace)
-    check(won, f"{script} wins level 74 on the desktop")
+    # A compared run that wins shows the whole game; a changed level 74 may need new taps or waits.
+    check(won, f"{script} wins level 74 on the desktop (its pass panel shows before its state)")
     first = next((i for i, (a, b) in enumerate(zip(desktop_trace, page_trace)) if a != b),
                  min(len(desktop_trace), len(page_trace)))
     same = page_trace == desktop_trace
