@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 
 #include <stdexcept>
 
@@ -120,7 +121,8 @@ bool Box2DMirror::Collide(const b2Fixture& a, const b2Fixture& b) const {
     const FixtureRecord& ra = m_records[UserData(a)];
     const FixtureRecord& rb = m_records[UserData(b)];
     return (m_layerMasks[static_cast<size_t>(ra.layer)] >> rb.layer & 1u) &&
-           !m_ignored.count(Key(ra.collider, rb.collider));
+           !m_ignored.count(Key(ra.collider, rb.collider)) &&
+           (!(a.IsSensor() || b.IsSensor()) || m_bridge.TriggerTaken(*ra.source, *rb.source));
 }
 
 bool Box2DMirror::SameFixtures(const b2Body& source, const b2Body& copy) const {
@@ -230,6 +232,24 @@ void Box2DMirror::Sync() {
     }
     SyncJoints();
     LearnIgnoredPairs();
+    FollowTakers();
+}
+
+void Box2DMirror::FollowTakers() {
+    const unsigned long long version = SceneObject::ReportsVersion();
+    if (version == m_reportsSeen)
+        return;
+    const auto changed = [this](const SceneObject& object) {
+        return object.ReportsStamp() > m_reportsSeen;
+    };
+    for (b2Body* body = m_world.GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            const Collider2D* collider = m_bridge.ColliderOf(*m_records[UserData(*f)].source);
+            const Rigidbody2D* host = collider ? collider->AttachedRigidbody() : nullptr;
+            if (collider && (changed(collider->Object()) || (host && changed(host->Object()))))
+                f->Refilter();
+        }
+    m_reportsSeen = version;
 }
 
 void Box2DMirror::SyncBody(const b2Body& source, b2Body& copy) {

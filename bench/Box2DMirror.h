@@ -17,9 +17,10 @@ namespace gp::bench {
 /// A plain Box2D world that copies the bridge's world: same bodies, fixtures, joints, layers,
 /// ignored pairs and step. Before each step Sync takes over what the game changed in the
 /// bridge's world since the last one (bodies made or gone, moves, velocities, sleep, layers,
-/// newly ignored pairs), so that both worlds step the same state; then Step runs Box2D alone,
-/// with what a plain game on Box2D would need: a listener that counts begins and ends, and a
-/// filter by a 32-layer matrix and a set of ignored pairs.
+/// newly ignored pairs, who hears of a trigger), so that both worlds step the same state; then
+/// Step runs Box2D alone, with what a plain game on Box2D would need: a listener that counts
+/// begins and ends, and a filter by a 32-layer matrix, a set of ignored pairs and, as the
+/// bridge's, no pair with a trigger that no one hears of.
 class Box2DMirror {
 public:
     explicit Box2DMirror(const PhysicsWorld& bridge);
@@ -67,6 +68,8 @@ private:
     void SyncJoints();
     void SyncLayers();
     void LearnIgnoredPairs();
+    /// Refilters the copies of fixtures whose objects' tags or report takers changed.
+    void FollowTakers();
     int LayerOf(const b2Fixture& source) const;
     uint64_t ColliderId(const b2Fixture& source) const;
     bool Collide(const b2Fixture& a, const b2Fixture& b) const;
@@ -84,6 +87,7 @@ private:
     std::vector<uint32_t> m_layerMasks;
     std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> m_ignored;
     unsigned long long m_sync = 0;
+    unsigned long long m_reportsSeen = 0;
 };
 
 } // namespace gp::bench

@@ -33,7 +33,7 @@ void SceneObject::SetTag(std::string_view tag) {
     if (id == m_tag)
         return;
     m_tag = id;
-    ++g_reportsVersion;
+    m_reportsStamp = ++g_reportsVersion;
 }
 
 SceneObject::SceneObject(Engine& engine, std::string name)
@@ -322,7 +322,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, const TypeI
     m_components.push_back(std::move(component));
     m_engine.SceneChanged();
     if (calls & ComponentCalls::kReports)
-        ++g_reportsVersion;
+        m_reportsStamp = ++g_reportsVersion;
     if (ActiveInHierarchy()) {
         ref.m_created = true;
         m_engine.Guard(ref, "OnCreate", [&ref] { ref.OnCreate(); });

@@ -74,6 +74,8 @@ public:
     /// Bumped whenever any object's tag changes or a component that takes reports is added:
     /// what a report reaches can change only then (Component::TakesReport).
     static unsigned long long ReportsVersion();
+    /// The ReportsVersion of this object's last such change (0: none since it was made).
+    unsigned long long ReportsStamp() const { return m_reportsStamp; }
     /// Bumped on every change of this object's transform or a parent's; physics reads it.
     unsigned long long TransformVersion() const { return m_transformVersion; }
 
@@ -148,6 +150,7 @@ private:
     Engine& m_engine;
     std::string m_name;
     TagId m_tag;
+    unsigned long long m_reportsStamp = 0;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_destroyPending = false;

@@ -5,6 +5,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
+#include <algorithm>
+
 namespace gp {
 
 namespace {
@@ -13,6 +15,41 @@ constexpr uint32_t kNoSlot = UINT32_MAX;
 Vec2 ToVec2(b2Vec2 v) {
     return {v.x, v.y};
 }
+
+/// Whether Box2D lets the two bodies' fixtures meet at all: one of them moves, and no joint
+/// between them keeps them apart (what b2Body::ShouldCollide says, which 2.4 keeps to itself).
+bool BodiesMeet(const b2Body& a, const b2Body& b) {
+    if (a.GetType() != b2_dynamicBody && b.GetType() != b2_dynamicBody)
+        return false;
+    for (const b2JointEdge* edge = a.GetJointList(); edge; edge = edge->next)
+        if (edge->other == &b && !edge->joint->GetCollideConnected())
+            return false;
+    return true;
+}
+
+bool SamePair(const b2Fixture* a, const b2Fixture* b, const b2Fixture* c, const b2Fixture* d) {
+    return (a == c && b == d) || (a == d && b == c);
+}
+
+bool HaveContact(const b2Fixture& a, const b2Fixture& b) {
+    for (const b2ContactEdge* edge = a.GetBody()->GetContactList(); edge; edge = edge->next)
+        if (SamePair(edge->contact->GetFixtureA(), edge->contact->GetFixtureB(), &a, &b))
+            return true;
+    return false;
+}
+
+/// The fixtures whose boxes overlap a box.
+class FixturesIn final : public b2QueryCallback {
+public:
+    explicit FixturesIn(std::vector<b2Fixture*>& found) : m_found(found) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        m_found.push_back(fixture);
+        return true;
+    }
+
+private:
+    std::vector<b2Fixture*>& m_found;
+};
 
 const char* ContactCallName(int call) {
     static const char* const names[] = {"OnContactBegin", "OnContactPersist", "OnContactEnd"};
@@ -79,9 +116,91 @@ uint32_t ContactReports::ContactIndex::Take(const b2Contact* contact) {
 ContactReports::ContactReports(PhysicsWorld& world) : m_world(world) {}
 
 bool ContactReports::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
-    const Collider2D* a = m_world.ColliderOf(fixtureA);
-    const Collider2D* b = m_world.ColliderOf(fixtureB);
-    return a && b && m_world.LayersCollide(a->m_layer, b->m_layer) && !a->Ignores(*b);
+    Collider2D* a = m_world.ColliderOf(fixtureA);
+    Collider2D* b = m_world.ColliderOf(fixtureB);
+    if (!a || !b || !m_world.LayersCollide(a->m_layer, b->m_layer) || a->Ignores(*b))
+        return false;
+    // A trigger pair that no one hears of would cost Box2D a contact to keep every step.
+    return !(fixtureA->IsSensor() || fixtureB->IsSensor()) || TriggerTaken(*a, *b);
+}
+
+bool ContactReports::TriggerTaken(Collider2D& a, Collider2D& b) {
+    for (const uint16_t kind : {ComponentCalls::kTriggerBegin, ComponentCalls::kTriggerPersist})
+        if (SideTakes(a, b, kind) || SideTakes(b, a, kind))
+            return true;
+    return false;
+}
+
+void ContactReports::Revive(b2Fixture& fixture) {
+    b2Body& body = *fixture.GetBody();
+    if (!body.IsEnabled())
+        return;
+    m_near.clear();
+    FixturesIn query(m_near);
+    body.GetWorld()->QueryAABB(&query, fixture.GetAABB(0));
+    for (b2Fixture* other : m_near) {
+        b2Body& otherBody = *other->GetBody();
+        if (&otherBody == &body || !(fixture.IsSensor() || other->IsSensor()) ||
+            !BodiesMeet(body, otherBody) || HaveContact(fixture, *other) ||
+            std::any_of(m_revived.begin(), m_revived.end(),
+                        [&](const Revived& r) {
+                            return SamePair(r.fixtureA, r.fixtureB, &fixture, other);
+                        }) ||
+            !ShouldCollide(&fixture, other) ||
+            !b2TestOverlap(fixture.GetShape(), 0, other->GetShape(), 0, body.GetTransform(),
+                           otherBody.GetTransform()))
+            continue;
+        const uint32_t slot = AllocatePair();
+        Pair& pair = m_pairs[slot];
+        pair.contact = nullptr;
+        pair.bodyA = &body;
+        pair.bodyB = &otherBody;
+        pair.colliderA = m_world.ColliderIdOf(fixture);
+        pair.colliderB = m_world.ColliderIdOf(*other);
+        pair.beginStep = m_step;
+        pair.alive = true;
+        pair.trigger = true;
+        pair.endedInStep = false;
+        pair.reported = 1 | 2; // its begin is long past
+        pair.persistTakers = 0;
+        pair.endHeard = false;
+        pair.pointCount = 0;
+        m_revived.push_back({slot, pair.serial, &fixture, other});
+    }
+}
+
+uint32_t ContactReports::Adopt(b2Contact* contact) {
+    const auto found = std::find_if(m_revived.begin(), m_revived.end(), [&](const Revived& r) {
+        return SamePair(r.fixtureA, r.fixtureB, contact->GetFixtureA(), contact->GetFixtureB());
+    });
+    if (found == m_revived.end())
+        return kNoSlot;
+    const uint32_t slot = found->slot;
+    m_revived.erase(found);
+    Pair& pair = m_pairs[slot];
+    pair.contact = contact;
+    pair.bodyA = contact->GetFixtureA()->GetBody();
+    pair.bodyB = contact->GetFixtureB()->GetBody();
+    pair.colliderA = m_world.ColliderIdOf(*contact->GetFixtureA());
+    pair.colliderB = m_world.ColliderIdOf(*contact->GetFixtureB());
+    pair.persistTakers = 0; // its sides may have swapped
+    m_index.Insert(contact, slot);
+    return slot;
+}
+
+void ContactReports::DropStaleRevived() {
+    std::erase_if(m_revived, [&](const Revived& r) {
+        const Pair& pair = m_pairs[r.slot];
+        const Collider2D* a = m_world.ColliderOf(pair.colliderA);
+        const Collider2D* b = m_world.ColliderOf(pair.colliderB);
+        // Box2D makes the contact by the end of the step after the revival, and it touches in
+        // the next: one that has not come by then no longer overlaps.
+        const bool stale = m_step >= pair.beginStep + 2 || !a || a->m_fixture != r.fixtureA || !b ||
+                           b->m_fixture != r.fixtureB;
+        if (stale)
+            FreePair(r.slot);
+        return stale;
+    });
 }
 
 uint32_t ContactReports::AllocatePair() {
@@ -116,6 +235,9 @@ void ContactReports::RefreshPoints(Pair& pair) {
 void ContactReports::BeginContact(b2Contact* contact) {
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
+    // A revived pair goes on persisting: it began before anyone took it.
+    if (!m_revived.empty() && (a->IsSensor() || b->IsSensor()) && Adopt(contact) != kNoSlot)
+        return;
     const uint32_t slot = AllocatePair();
     Pair& pair = m_pairs[slot];
     pair.contact = contact;
@@ -129,6 +251,7 @@ void ContactReports::BeginContact(b2Contact* contact) {
     pair.endedInStep = false;
     pair.reported = 0;
     pair.persistTakers = 0;
+    pair.endHeard = false;
     pair.pointCount = 0;
     if (!pair.trigger)
         RefreshPoints(pair);
@@ -157,6 +280,12 @@ void ContactReports::EndContact(b2Contact* contact) {
 void ContactReports::BeginStep() {
     ++m_step;
     m_inStep = true;
+}
+
+void ContactReports::EndStep() {
+    m_inStep = false;
+    if (!m_revived.empty())
+        DropStaleRevived();
 }
 
 bool ContactReports::Current(Event event, Call call) const {
@@ -231,9 +360,11 @@ void ContactReports::ReportContact(Event event, Call call) {
     if (!Current(event, call))
         return;
     Pair& pair = m_pairs[event.slot];
-    // Most persisting pairs are known to be taken by no one: they only keep their points.
+    // Most persisting pairs are known to be taken by no one: they only keep their points, for
+    // an end report if anyone takes that.
     if (call == Call::Persist && KnownUntaken(pair)) {
-        RefreshPoints(pair);
+        if (pair.endHeard)
+            RefreshPoints(pair);
         return;
     }
     Collider2D* a = m_world.ColliderOf(pair.colliderA);
@@ -315,6 +446,7 @@ bool ContactReports::PersistTaken(Pair& pair, int side, Collider2D& own, const C
     const unsigned long long version = SceneObject::ReportsVersion();
     if (pair.takersVersion != version) {
         pair.persistTakers = 0;
+        pair.endHeard = false;
         pair.takersVersion = version;
     }
     const auto known = static_cast<uint8_t>(1u << (2 * side));
@@ -325,6 +457,8 @@ bool ContactReports::PersistTaken(Pair& pair, int side, Collider2D& own, const C
         pair.persistTakers |= known;
         if (SideTakes(own, other, kind))
             pair.persistTakers |= taken;
+        if (!pair.trigger && SideTakes(own, other, ComponentCalls::kContactEnd))
+            pair.endHeard = true;
     }
     return pair.persistTakers & taken;
 }

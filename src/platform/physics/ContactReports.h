@@ -18,18 +18,27 @@ class SceneObject;
 /// Box2D's listener and filter for one world. Inside a step it only records: pairs that
 /// begin touching, pairs that stop. After the step it reports them to the components, in a
 /// fixed order. Ends that happen outside a step (a body or fixture removed) are reported when
-/// the world asks, right after the call that caused them.
+/// the world asks, right after the call that caused them. A pair with a trigger that no
+/// component takes a report of is never made, so Box2D spends nothing on it; when a tag change
+/// makes someone take it, the world revives the fixture's pairs (Revive).
 class ContactReports final : public b2ContactListener, public b2ContactFilter {
 public:
     explicit ContactReports(PhysicsWorld& world);
 
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    /// Whether a component of either collider takes a trigger report of the other.
+    static bool TriggerTaken(Collider2D& a, Collider2D& b);
+    /// Call before a step, for a fixture whose pairs someone may take now and no one took
+    /// before (a tag changed): the trigger pairs that Box2D never made and that overlap go on
+    /// as pairs that persist, reported from this step, as they would have been had they been
+    /// made all along; Box2D makes them in the course of the next steps.
+    void Revive(b2Fixture& fixture);
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
 
     /// Brackets b2World::Step: ends recorded in between wait for DispatchStep.
     void BeginStep();
-    void EndStep() { m_inStep = false; }
+    void EndStep();
     /// Reports the last step: contact begin, persist, end; then trigger begin, persist. Only
     /// bodies are ever awake, so with none awake no pair persists.
     void DispatchStep(bool anyBodyAwake);
@@ -55,6 +64,7 @@ private:
         bool endedInStep = false;
         uint8_t reported = 0;      // sides (1: A, 2: B) that have had their begin report
         uint8_t persistTakers = 0; // per side (A: 1, B: 4): known, and then 2 or 8 if taken
+        bool endHeard = false;     // with persistTakers: a side takes the pair's end report
         unsigned long long takersVersion = 0; // SceneObject::ReportsVersion of persistTakers
         uint8_t pointCount = 0;
         b2Vec2 normal{0.0f, 0.0f}; // from A towards B
@@ -64,6 +74,13 @@ private:
     struct Event {
         uint32_t slot;
         uint32_t serial;
+    };
+    /// A pair Revive made, which waits for Box2D's contact of the two fixtures.
+    struct Revived {
+        uint32_t slot;
+        uint32_t serial;
+        const b2Fixture* fixtureA;
+        const b2Fixture* fixtureB;
     };
 
     /// Maps a live b2Contact to its pair slot: open addressing, no allocation once grown.
@@ -85,6 +102,11 @@ private:
     };
 
     uint32_t AllocatePair();
+    /// The revived pair of the contact's two fixtures, taken off the waiting list; or kNoSlot.
+    uint32_t Adopt(b2Contact* contact);
+    /// Drops revived pairs whose contact did not come in their next step, or whose colliders
+    /// are gone.
+    void DropStaleRevived();
     void FreePair(uint32_t slot);
     void RefreshPoints(Pair& pair);
     void ReportContact(Event event, Call call);
@@ -124,6 +146,8 @@ private:
     int m_immediateDepth = 0;
     std::vector<Event> m_contactPersists;
     std::vector<Event> m_triggerPersists;
+    std::vector<Revived> m_revived;
+    std::vector<b2Fixture*> m_near;                          // scratch of Revive
     std::vector<std::vector<ContactPoint2D>> m_pointBuffers; // one per nesting depth
     size_t m_pointDepth = 0;
     uint32_t m_step = 0;

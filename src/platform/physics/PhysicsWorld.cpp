@@ -258,6 +258,12 @@ const Collider2D* PhysicsWorld::ColliderOf(const b2Fixture& fixture) const {
     return ColliderOf(ColliderIdOf(fixture));
 }
 
+bool PhysicsWorld::TriggerTaken(const b2Fixture& a, const b2Fixture& b) const {
+    Collider2D* ca = ColliderOf(ColliderIdOf(a));
+    Collider2D* cb = ColliderOf(ColliderIdOf(b));
+    return ca && cb && ContactReports::TriggerTaken(*ca, *cb);
+}
+
 void PhysicsWorld::AddCollider(Collider2D& collider) {
     EnsureColliderId(collider);
     AddToList(m_colliders, collider);
@@ -295,6 +301,7 @@ void PhysicsWorld::PrepareStep() {
         if (c.Object().TransformVersion() != c.m_seenVersion)
             RefreshCollider(c);
     }
+    RefilterChangedTakers();
     // Attaching can end contacts and so run reports, which may queue more: those wait a step.
     m_attaching.swap(m_dirtyColliders);
     for (Collider2D* c : m_attaching) {
@@ -319,6 +326,23 @@ void PhysicsWorld::PrepareStep() {
         body->m_pendingAngularImpulse = 0.0f;
     }
     m_newBodies.clear();
+}
+
+void PhysicsWorld::RefilterChangedTakers() {
+    const unsigned long long version = SceneObject::ReportsVersion();
+    if (version == m_reportsSeen)
+        return;
+    const auto changed = [this](const SceneObject& object) {
+        return object.ReportsStamp() > m_reportsSeen;
+    };
+    // Before new colliders attach: their pairs are found as any new fixture's are.
+    for (Collider2D* c : m_colliders) {
+        if (!c->m_fixture || !(changed(c->Object()) || (c->m_host && changed(c->m_host->Object()))))
+            continue;
+        c->m_fixture->Refilter();
+        m_reports->Revive(*c->m_fixture);
+    }
+    m_reportsSeen = version;
 }
 
 void PhysicsWorld::BuildBody(Rigidbody2D& rb) {

@@ -25,7 +25,8 @@ class SceneObject;
 /// bodies' objects, then reports contacts and triggers to the components of both objects:
 /// contact begin, persist and end, then trigger begin and persist. A pair persists in every
 /// step while it touches, unless both bodies sleep. Removing a collider or body (disable,
-/// deactivate, destroy) ends its contacts with end reports at once.
+/// deactivate, destroy) ends its contacts with end reports at once. A trigger's pair that no
+/// component takes a report of is left to no one: Box2D never makes it, until a tag changes.
 class PhysicsWorld final : public EngineSystem {
 public:
     static constexpr int kVelocityIterations = 8;
@@ -60,6 +61,9 @@ public:
     const b2World& Box2DWorld() const { return *m_world; }
     /// The collider a fixture of that world stands for; null once the collider is gone.
     const Collider2D* ColliderOf(const b2Fixture& fixture) const;
+    /// Whether a component takes a trigger report of the two fixtures' colliders, without which
+    /// a pair with a trigger is not made.
+    bool TriggerTaken(const b2Fixture& a, const b2Fixture& b) const;
 
 private:
     friend class Collider2D;
@@ -87,6 +91,8 @@ private:
 
     // The work before a step.
     void PrepareStep();
+    /// Finds again the pairs of colliders whose objects' tags or report takers changed.
+    void RefilterChangedTakers();
     void BuildBody(Rigidbody2D& body);
     void AttachCollider(Collider2D& collider);
     void DetachCollider(Collider2D& collider, bool report);
@@ -124,6 +130,7 @@ private:
     std::vector<Rigidbody2D*> m_newBodies; // scratch of PrepareStep
     std::vector<Collider2D*> m_attaching;  // scratch of PrepareStep
     b2Body* m_anchor = nullptr;            // the fixed end of freeze-x joints
+    unsigned long long m_reportsSeen = 0;  // SceneObject::ReportsVersion at the last step
 };
 
 } // namespace gp

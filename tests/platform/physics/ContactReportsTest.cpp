@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -332,6 +333,68 @@ TEST_F(ContactReportsTest, AReportGoesOnlyWhereItIsTakenByTheTagsOfThatMoment) {
     RunUntil([&] { return next.Count("begin") > 0; });
     RunSteps(3);
     EXPECT_EQ(next.Count("persist"), 3) << "a new pair learns nothing from an ended one";
+}
+
+/// Takes trigger reports only of objects tagged "Hot".
+class HotTriggerLog : public ReportLog {
+public:
+    bool TakesReport(uint16_t kind, const SceneObject& other) const override {
+        return !(kind & (ComponentCalls::kTriggerBegin | ComponentCalls::kTriggerPersist)) ||
+               other.CompareTag(TagId("Hot"));
+    }
+};
+
+TEST_F(ContactReportsTest, ATriggerPairNoOneHearsOfIsNotMadeUntilATagMakesItHeard) {
+    World().SetGravity({0.0f, 0.0f});
+    const auto add = [&](const char* name, Vec2 at, bool trigger) -> HotTriggerLog& {
+        SceneObject& made = engine.CreateObject(name);
+        made.SetPosition(at);
+        if (trigger) {
+            BoxCollider2D& box = made.AddComponent<BoxCollider2D>();
+            box.SetSize({4.0f, 4.0f});
+            box.SetTrigger(true);
+        } else {
+            made.AddComponent<Rigidbody2D>().SetSleepingAllowed(false);
+            made.AddComponent<CircleCollider2D>().SetRadius(0.5f);
+        }
+        HotTriggerLog& log = made.AddComponent<HotTriggerLog>();
+        log.steps = &steps;
+        return log;
+    };
+    HotTriggerLog& zone = add("Zone", {0.0f, 0.0f}, true);
+    HotTriggerLog& hot = add("Ball", {0.5f, 0.0f}, false);
+    RunSteps(3);
+    EXPECT_EQ(World().Box2DWorld().GetContactCount(), 0) << "no one hears of the pair";
+    EXPECT_TRUE(zone.reports.empty());
+
+    hot.Object().SetTag("Hot");
+    RunSteps(1);
+    const int heard = steps.count;
+    RunSteps(3);
+    ASSERT_EQ(zone.reports.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(zone.reports[i].kind, "triggerPersist") << "it overlapped before it was heard of";
+        EXPECT_EQ(zone.reports[i].step, heard + static_cast<int>(i));
+    }
+    EXPECT_EQ(World().Box2DWorld().GetContactCount(), 1);
+    EXPECT_TRUE(hot.reports.empty()) << "the zone is not hot";
+
+    HotTriggerLog& late = add("Late", {5.0f, 1.5f}, false);
+    late.Object().SetTag("Hot");
+    late.GetComponent<Rigidbody2D>()->SetVelocity({-10.0f, 0.0f});
+    RunUntil([&] { return late.Object().Position().x < 1.0f; });
+    late.GetComponent<Rigidbody2D>()->SetVelocity({0.0f, 0.0f});
+    const auto first = std::find_if(zone.reports.begin(), zone.reports.end(),
+                                    [](const Report& r) { return r.other == "Late"; });
+    ASSERT_NE(first, zone.reports.end());
+    EXPECT_EQ(first->kind, "triggerBegin") << "a pair heard of when it meets begins";
+
+    hot.Object().SetTag("Cold");
+    const size_t before = zone.reports.size();
+    RunSteps(3);
+    for (size_t i = before; i < zone.reports.size(); ++i)
+        EXPECT_EQ(zone.reports[i].other, "Late");
+    EXPECT_EQ(World().Box2DWorld().GetContactCount(), 1) << "the cold pair is let go";
 }
 
 TEST_F(ContactReportsTest, ColliderOnAChildReportsToItsObjectAndToTheBodysObject) {
