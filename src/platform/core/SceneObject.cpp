@@ -16,6 +16,7 @@ namespace {
 // so an object's version is the newest stamp along its chain of parents.
 unsigned long long g_transformStamp = 0;
 unsigned long long g_reportsVersion = 0;
+unsigned long long g_watchedStamp = 0;
 
 uint32_t Bits(float value) {
     uint32_t bits = 0;
@@ -23,6 +24,10 @@ uint32_t Bits(float value) {
     return bits;
 }
 } // namespace
+
+unsigned long long SceneObject::WatchedTransformVersion() {
+    return g_watchedStamp;
+}
 
 unsigned long long SceneObject::ReportsVersion() {
     return g_reportsVersion;
@@ -308,6 +313,8 @@ void SceneObject::TouchTransform() {
 
 void SceneObject::Stamp(unsigned long long version) {
     m_transformVersion = version;
+    if (m_watched)
+        g_watchedStamp = version;
     m_cached = 0;
     for (auto& child : m_children)
         child->Stamp(version);

@@ -78,6 +78,11 @@ public:
     unsigned long long ReportsStamp() const { return m_reportsStamp; }
     /// Bumped on every change of this object's transform or a parent's; physics reads it.
     unsigned long long TransformVersion() const { return m_transformVersion; }
+    /// Marks the object as one whose moves someone follows (physics, for its bodies and
+    /// colliders), from now on.
+    void WatchTransform() { m_watched = true; }
+    /// The newest TransformVersion of any watched object: while it stays, none of them moved.
+    static unsigned long long WatchedTransformVersion();
 
     /// Adds a component; its OnCreate and OnEnable run now when the object is active.
     template <class T, class... Args> T& AddComponent(Args&&... args) {
@@ -151,6 +156,7 @@ private:
     std::string m_name;
     TagId m_tag;
     unsigned long long m_reportsStamp = 0;
+    bool m_watched = false;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_destroyPending = false;

@@ -160,12 +160,14 @@ void PhysicsWorld::FixedStep(float seconds) {
     m_world->Step(seconds, kVelocityIterations, kPositionIterations);
     m_reports->EndStep();
     const bool anyAwake = SyncBodiesToObjects();
+    m_movedByStep = SceneObject::WatchedTransformVersion();
     m_reports->DispatchStep(anyAwake);
 }
 
 // ---- Registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody2D& body) {
+    body.Object().WatchTransform();
     AddToList(m_bodies, body);
     body.m_pending = true;
     m_pendingBodies.push_back(&body);
@@ -265,6 +267,7 @@ bool PhysicsWorld::TriggerTaken(const b2Fixture& a, const b2Fixture& b) const {
 }
 
 void PhysicsWorld::AddCollider(Collider2D& collider) {
+    collider.Object().WatchTransform();
     EnsureColliderId(collider);
     AddToList(m_colliders, collider);
     collider.MarkDirty(Collider2D::kAttach);
@@ -294,12 +297,16 @@ void PhysicsWorld::PrepareStep() {
     m_newBodies.swap(m_pendingBodies);
     for (Rigidbody2D* body : m_newBodies)
         BuildBody(*body);
-    for (Rigidbody2D* body : m_bodies)
-        SyncBodyFromObject(*body);
-    for (size_t i = 0; i < m_colliders.size(); ++i) {
-        Collider2D& c = *m_colliders[i];
-        if (c.Object().TransformVersion() != c.m_seenVersion)
-            RefreshCollider(c);
+    // What the game moved since the last step follows it; when it moved none of their
+    // objects, the bodies and colliders are where the last step left them.
+    if (SceneObject::WatchedTransformVersion() != m_movedByStep) {
+        for (Rigidbody2D* body : m_bodies)
+            SyncBodyFromObject(*body);
+        for (size_t i = 0; i < m_colliders.size(); ++i) {
+            Collider2D& c = *m_colliders[i];
+            if (c.Object().TransformVersion() != c.m_seenVersion)
+                RefreshCollider(c);
+        }
     }
     RefilterChangedTakers();
     // Attaching can end contacts and so run reports, which may queue more: those wait a step.

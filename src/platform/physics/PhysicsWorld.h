@@ -131,6 +131,7 @@ private:
     std::vector<Collider2D*> m_attaching;  // scratch of PrepareStep
     b2Body* m_anchor = nullptr;            // the fixed end of freeze-x joints
     unsigned long long m_reportsSeen = 0;  // SceneObject::ReportsVersion at the last step
+    unsigned long long m_movedByStep = 0;  // watched transform version when a step left objects
 };
 
 } // namespace gp
