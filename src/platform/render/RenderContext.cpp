@@ -57,6 +57,26 @@ float RenderContext::PixelsPerUnit() const {
     return viewSize.y * scale * jolt.zoom / (2.0f * camera->orthographicSize);
 }
 
+void RenderContext::DrawFill(const SDL_FRect& box, Color colour) const {
+    if (colour.a <= 0.0f)
+        return;
+    const SDL_Color bytes{ToByte(colour.r), ToByte(colour.g), ToByte(colour.b), ToByte(colour.a)};
+    const float x0 = std::round(box.x), y0 = std::round(box.y);
+    const float x1 = std::round(box.x + box.w), y1 = std::round(box.y + box.h);
+    SDL_Texture* fill =
+        bytes.a < 255 && x1 > x0 && y1 > y0
+            ? fills->Get(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), bytes)
+            : nullptr;
+    if (!fill) {
+        SDL_SetRenderDrawColor(sdl, bytes.r, bytes.g, bytes.b, bytes.a);
+        SDL_RenderFillRectF(sdl, &box);
+        return;
+    }
+    SDL_SetTextureAlphaMod(fill, bytes.a);
+    const SDL_FRect target{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopyF(sdl, fill, nullptr, &target);
+}
+
 void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
                                SDL_RendererFlip flip, Color tint, float rasterWidth) const {
     if (tint.a <= 0.0f || box.w < 0.5f || box.h < 0.5f)

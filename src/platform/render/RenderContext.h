@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FillTextures.h"
 #include "platform/render/SpriteTextures.h"
 #include "platform/render/TextTextures.h"
 
@@ -12,6 +13,7 @@
 
 namespace gp {
 
+class CanvasList;
 class Engine;
 
 /// Triangles being put together for one SDL_RenderGeometry call; kept from draw to draw so that
@@ -28,6 +30,7 @@ struct RenderContext {
     SDL_Renderer* sdl = nullptr;
     SpriteTextures* sprites = nullptr;
     TextTextures* texts = nullptr;
+    FillTextures* fills = nullptr;
     const Engine* engine = nullptr;
     const Camera* camera = nullptr; ///< null: no world is drawn
     Vec2 viewSize;                  ///< the logical game view (Input::screenSize)
@@ -36,6 +39,7 @@ struct RenderContext {
     double time = 0.0;              ///< game seconds, for moving surfaces
     Camera::Jolt jolt;              ///< the camera's shake, drawn only
     Geometry* geometry = nullptr;   ///< scratch for triangles, one drawer at a time
+    CanvasList* canvases = nullptr; ///< the scene's canvases, kept from draw to draw
 
     /// The output pixel (relative to the viewport) that shows a world point.
     SDL_FPoint WorldToPixel(Vec2 world) const;
@@ -47,6 +51,9 @@ struct RenderContext {
     /// that grows or shrinks every frame is then drawn from one texture.
     void DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
                     SDL_RendererFlip flip, Color tint, float rasterWidth = 0.0f) const;
+    /// Fills a box of output pixels (relative to the viewport) with a colour, blended by its
+    /// alpha.
+    void DrawFill(const SDL_FRect& box, Color colour) const;
 };
 
 /// The largest box of the view's aspect that fits an output, centred: the game view with the

@@ -10,6 +10,7 @@
 #include "platform/render/RenderContext.h"
 #include "platform/render/WorldRenderer.h"
 #include "platform/ui/CanvasPainter.h"
+#include "platform/ui/UiLayout.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -41,15 +42,18 @@ struct OffscreenTarget {
 } // namespace
 
 struct Renderer::Impl {
-    explicit Impl(SDL_Renderer* target) : sdl(target), sprites(target), texts(target) {}
+    explicit Impl(SDL_Renderer* target)
+        : sdl(target), sprites(target), texts(target), fills(target) {}
 
     // Declared first, so it outlives the caches whose textures it holds.
     OffscreenTarget offscreen;
     SDL_Renderer* sdl;
     SpriteTextures sprites;
     TextTextures texts;
+    FillTextures fills;
     LiquidPainter liquid;
     DrawList drawList;
+    CanvasList canvases;
     unsigned long long preparedScene = 0; // the scene version whose hidden sprites are readied
     Geometry geometry;
     std::set<std::string> unknownLiquids;
@@ -118,7 +122,9 @@ void Renderer::Draw(Engine& engine) {
     context.sdl = sdl;
     context.sprites = &impl.sprites;
     context.texts = &impl.texts;
+    context.fills = &impl.fills;
     context.geometry = &impl.geometry;
+    context.canvases = &impl.canvases;
     context.engine = &engine;
     // A camera that shows nothing (size 0 or less) draws no world rather than a broken one.
     const Camera* camera = Camera::Main(engine);
@@ -170,6 +176,7 @@ void Renderer::Draw(Engine& engine) {
     }
     impl.sprites.EndFrame();
     impl.texts.EndFrame();
+    impl.fills.EndFrame();
     // SDL moves each touch that arrives into the viewport set at that moment; between frames it
     // is the whole output, so a finger comes in window coordinates as the mouse does.
     SDL_RenderSetViewport(sdl, nullptr);

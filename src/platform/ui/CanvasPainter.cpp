@@ -33,11 +33,7 @@ void DrawImage(const RenderContext& context, const Image& image, const SDL_FRect
         context.DrawSprite(sprite, box, 0.0, SDL_FLIP_NONE, image.color);
         return;
     }
-    if (image.color.a <= 0.0f)
-        return;
-    SDL_SetRenderDrawColor(context.sdl, ToByte(image.color.r), ToByte(image.color.g),
-                           ToByte(image.color.b), ToByte(image.color.a));
-    SDL_RenderFillRectF(context.sdl, &box);
+    context.DrawFill(box, image.color);
 }
 
 /// Draws text in the box, wrapped at its width or on one line, shrunk to fit the box; returns
@@ -102,7 +98,7 @@ void PrepareCanvases(const RenderContext& context) {
 }
 
 void DrawCanvases(const RenderContext& context) {
-    for (const Canvas* canvas : CanvasesInOrder(*context.engine))
+    for (const Canvas* canvas : context.canvases->InOrder(*context.engine))
         ForEachUiObject(
             *canvas, context.viewSize, [&](const SceneObject& object, const UiBox& layout) {
                 const SDL_FRect box = ToPixels(context, layout);

@@ -45,17 +45,24 @@ void Walk(const SceneObject& object, const UiBox& parent,
 }
 } // namespace
 
-std::vector<const Canvas*> CanvasesInOrder(const Engine& engine) {
-    std::vector<const Canvas*> canvases;
-    engine.ForEachObject([&](SceneObject& object) {
-        if (const Canvas* canvas = object.GetComponent<Canvas>())
-            if (canvas->IsActiveAndEnabled())
-                canvases.push_back(canvas);
-    });
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+const std::vector<const Canvas*>& CanvasList::InOrder(const Engine& engine) {
+    if (&engine != m_engine || engine.SceneVersion() != m_version) {
+        m_engine = &engine;
+        m_version = engine.SceneVersion();
+        m_all.clear();
+        engine.ForEachObject([&](SceneObject& object) {
+            if (const Canvas* canvas = object.GetComponent<Canvas>())
+                m_all.push_back(canvas);
+        });
+    }
+    m_shown.clear();
+    for (const Canvas* canvas : m_all)
+        if (canvas->IsActiveAndEnabled())
+            m_shown.push_back(canvas);
+    std::stable_sort(m_shown.begin(), m_shown.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
-    return canvases;
+    return m_shown;
 }
 
 void ForEachUiObject(const Canvas& canvas, Vec2 view,

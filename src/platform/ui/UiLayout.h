@@ -22,8 +22,20 @@ struct UiBox {
     }
 };
 
-/// The canvases that show, back to front: active and enabled, by sortingOrder, then scene order.
-std::vector<const Canvas*> CanvasesInOrder(const Engine& engine);
+/// The canvases of a scene, frame after frame: found again only when its objects or components
+/// changed (Engine::SceneVersion).
+class CanvasList {
+public:
+    /// The canvases that show, back to front: active and enabled, by sortingOrder, then scene
+    /// order. Valid until the next call.
+    const std::vector<const Canvas*>& InOrder(const Engine& engine);
+
+private:
+    const Engine* m_engine = nullptr;
+    unsigned long long m_version = 0;
+    std::vector<const Canvas*> m_all; // in scene order
+    std::vector<const Canvas*> m_shown;
+};
 
 /// Which objects of a canvas ForEachUiObject visits.
 enum class UiObjects {

@@ -62,7 +62,8 @@ void UiSystem::Detach(Engine& engine) {
 Component* UiSystem::TargetAt(Engine& engine, Vec2 point) {
     Component* top = nullptr;
     const Vec2 view = engine.GetInput().screenSize;
-    for (const Canvas* canvas : CanvasesInOrder(engine))
+    CanvasList canvases;
+    for (const Canvas* canvas : canvases.InOrder(engine))
         ForEachUiObject(*canvas, view, [&](const SceneObject& object, const UiBox& box) {
             if (!box.Contains(point))
                 return;

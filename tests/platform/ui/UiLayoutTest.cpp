@@ -81,8 +81,14 @@ TEST(UiLayout, CanvasesShowBySortingOrderThenSceneOrder) {
     back.sortingOrder = -5;
     Canvas& hidden = scene.engine.CreateObject("Hidden").AddComponent<Canvas>();
     hidden.SetEnabled(false);
-    EXPECT_EQ(CanvasesInOrder(scene.engine),
-              (std::vector<const Canvas*>{&back, &scene.canvas, &top}));
+    CanvasList list;
+    EXPECT_EQ(list.InOrder(scene.engine), (std::vector<const Canvas*>{&back, &scene.canvas, &top}));
+    hidden.SetEnabled(true);
+    top.sortingOrder = -9;
+    Canvas& late = scene.engine.CreateObject("Late").AddComponent<Canvas>();
+    EXPECT_EQ(list.InOrder(scene.engine),
+              (std::vector<const Canvas*>{&top, &back, &scene.canvas, &hidden, &late}))
+        << "what changed since the last frame counts";
 }
 
 } // namespace
