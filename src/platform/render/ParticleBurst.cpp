@@ -49,8 +49,6 @@ void ParticleBurst::Draw(const RenderContext& context) const {
     Color tint = color;
     tint.a *= 1.0f - life * life;
     const float size = (startSize + (endSize - startSize) * life) * context.PixelsPerUnit();
-    // Every size of the burst from the texture of its largest.
-    const float raster = std::max(startSize, endSize) * context.PixelsPerUnit();
     for (int i = 0; i < count; ++i) {
         const float share =
             (static_cast<float>(i) + 0.8f * Spread(i, 1)) / static_cast<float>(count);
@@ -61,7 +59,7 @@ void ParticleBurst::Draw(const RenderContext& context) const {
         const SDL_FPoint centre = context.WorldToPixel(at);
         const float turn = spin != 0.0f ? 360.0f * Spread(i, 3) + spin * t : 0.0f;
         context.DrawSprite(sprite, {centre.x - size / 2.0f, centre.y - size / 2.0f, size, size},
-                           turn, SDL_FLIP_NONE, tint, raster);
+                           turn, SDL_FLIP_NONE, tint);
     }
 }
 

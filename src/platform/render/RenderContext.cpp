@@ -77,12 +77,30 @@ void RenderContext::DrawFill(const SDL_FRect& box, Color colour) const {
     SDL_RenderCopyF(sdl, fill, nullptr, &target);
 }
 
+void RenderContext::DrawTurned(const std::string& sprite, const SpriteTextures::Texture& texture,
+                               const SDL_FRect& box, double degrees, SDL_RendererFlip flip,
+                               Color tint) const {
+    const bool ownSize = std::abs(static_cast<float>(texture.width) - box.w) < 1.0f &&
+                         std::abs(static_cast<float>(texture.height) - box.h) < 1.0f;
+    const SpriteTextures::Texture turned =
+        ownSize ? sprites->Turned(sprite, texture, degrees, flip) : SpriteTextures::Texture{};
+    if (!turned.texture) {
+        SDL_RenderCopyExF(sdl, texture.texture, nullptr, &box, degrees, nullptr, flip);
+        return;
+    }
+    SDL_SetTextureColorMod(turned.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(turned.texture, ToByte(tint.a));
+    const auto w = static_cast<float>(turned.width), h = static_cast<float>(turned.height);
+    const SDL_FRect target{std::round(box.x + (box.w - w) / 2.0f),
+                           std::round(box.y + (box.h - h) / 2.0f), w, h};
+    SDL_RenderCopyF(sdl, turned.texture, nullptr, &target);
+}
+
 void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
-                               SDL_RendererFlip flip, Color tint, float rasterWidth) const {
+                               SDL_RendererFlip flip, Color tint) const {
     if (tint.a <= 0.0f || box.w < 0.5f || box.h < 0.5f)
         return;
-    const float raster = rasterWidth > 0.0f ? rasterWidth / box.w : 1.0f;
-    const SpriteTextures::Texture texture = sprites->Get(sprite, box.w * raster, box.h * raster);
+    const SpriteTextures::Texture texture = sprites->Get(sprite, box.w, box.h);
     if (!texture.texture)
         return;
     // A round sprite turned or mirrored looks as it does upright, where it draws far faster.
@@ -105,7 +123,7 @@ void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, 
         target = {std::round(box.x + (box.w - w) / 2.0f), std::round(box.y + (box.h - h) / 2.0f), w,
                   h};
     if (!upright || flip != SDL_FLIP_NONE) {
-        SDL_RenderCopyExF(sdl, texture.texture, nullptr, &target, degrees, nullptr, flip);
+        DrawTurned(sprite, texture, target, degrees, flip, tint);
         return;
     }
     const bool overhangs = box.x < 0.0f || box.y < 0.0f ||

@@ -46,11 +46,13 @@ struct RenderContext {
     /// Output pixels per world unit.
     float PixelsPerUnit() const;
     /// Draws a sprite into a box of output pixels (relative to the viewport), turned by
-    /// `degrees` clockwise on screen about its centre and tinted. With `rasterWidth` above 0 the
-    /// sprite is rasterised that many pixels wide whatever the box and scaled to it: a sprite
-    /// that grows or shrinks every frame is then drawn from one texture.
+    /// `degrees` clockwise on screen about its centre and tinted.
     void DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
-                    SDL_RendererFlip flip, Color tint, float rasterWidth = 0.0f) const;
+                    SDL_RendererFlip flip, Color tint) const;
+    /// Draws a sprite's texture turned and flipped into a box of its own size: from a turned
+    /// texture where the sprite textures keep one (SpriteTextures::Turned).
+    void DrawTurned(const std::string& sprite, const SpriteTextures::Texture& texture,
+                    const SDL_FRect& box, double degrees, SDL_RendererFlip flip, Color tint) const;
     /// Fills a box of output pixels (relative to the viewport) with a colour, blended by its
     /// alpha.
     void DrawFill(const SDL_FRect& box, Color colour) const;

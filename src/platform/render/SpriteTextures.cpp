@@ -14,10 +14,24 @@ namespace {
 constexpr float kNearRatio = 1.09f;
 // A width asked for this many frames running gets a texture of its own.
 constexpr int kSettleFrames = 3;
+// A sprite this wide or less rasterises in a fraction of a millisecond, and is copied faster at
+// its own size than scaled: each width it shows at gets a texture, asked for at once.
+constexpr int kSmallWidth = 64;
 // A texture unused for this many frames is dropped.
 constexpr long long kKeepFrames = 300;
 constexpr int kMinWidth = 4;
 constexpr int kMaxWidth = 4096;
+
+// A sprite held at one angle for this many frames running gets a turned texture: one that
+// wobbles would make a texture at every frame, each dearer than turning it as it is drawn.
+constexpr int kTurnHoldFrames = 4;
+// How far, in pixels, a turned texture's corners may lie from where the angle asked puts them.
+constexpr double kTurnPrecision = 1.0 / 16.0;
+
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 /// The renderer's own pixel format, which its opaque textures copy into the frame fastest in.
 Uint32 NativeFormat(SDL_Renderer* renderer) {
@@ -33,13 +47,67 @@ float AspectOf(const SpriteLibrary::Source& source) {
 } // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
-    : m_renderer(renderer), m_format(NativeFormat(renderer)), m_rasteriser(m_format) {}
+    : m_renderer(renderer), m_format(NativeFormat(renderer)), m_rasteriser(m_format),
+      m_software(IsSoftware(renderer)) {}
 
 SpriteTextures::~SpriteTextures() {
     for (auto& [name, sizes] : m_sprites)
         for (auto& [width, entry] : sizes.byWidth)
             if (entry.texture.texture)
                 SDL_DestroyTexture(entry.texture.texture);
+    for (auto& [key, turn] : m_turns)
+        if (turn.texture.texture)
+            SDL_DestroyTexture(turn.texture.texture);
+}
+
+SpriteTextures::Texture SpriteTextures::Turned(const std::string& sprite, const Texture& upright,
+                                               double degrees, SDL_RendererFlip flip) {
+    if (!m_software || !upright.texture)
+        return {};
+    // A body that never sleeps (in a pile under Santa) trembles by a hair from step to step:
+    // angles closer than a sixteenth of a pixel at the sprite's corners draw alike.
+    const double corner = std::hypot(upright.width, upright.height) / 2.0;
+    const double step = kTurnPrecision / corner * 180.0 / 3.14159265358979;
+    const double held = std::round(degrees / step) * step;
+    Turn& turn = m_turns[{sprite, upright.width, upright.height, held, flip}];
+    if (turn.asked != m_frame)
+        turn.frames = turn.asked == m_frame - 1 ? turn.frames + 1 : 1;
+    turn.asked = m_frame;
+    if (!turn.texture.texture && turn.frames >= kTurnHoldFrames)
+        turn.texture = MakeTurned(upright, held, flip);
+    return turn.texture;
+}
+
+SpriteTextures::Texture SpriteTextures::MakeTurned(const Texture& upright, double degrees,
+                                                   SDL_RendererFlip flip) {
+    // Room for the turned box, even on both axes so that it turns about the middle.
+    const double radians = degrees * 3.14159265358979 / 180.0;
+    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    const int w = 2 * static_cast<int>(std::ceil((upright.width * c + upright.height * s) / 2.0));
+    const int h = 2 * static_cast<int>(std::ceil((upright.width * s + upright.height * c) / 2.0));
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture)
+        return {};
+    SDL_Texture* frame = SDL_GetRenderTarget(m_renderer);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(m_renderer, &drawBlend);
+    SDL_SetRenderTarget(m_renderer, texture);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    // The turned pixels as they are, alpha and all; tint and blending come when it is drawn.
+    SDL_SetTextureColorMod(upright.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(upright.texture, 255);
+    SDL_SetTextureBlendMode(upright.texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect middle{(w - upright.width) / 2, (h - upright.height) / 2, upright.width,
+                          upright.height};
+    SDL_RenderCopyEx(m_renderer, upright.texture, nullptr, &middle, degrees, nullptr, flip);
+    SDL_SetRenderTarget(m_renderer, frame);
+    SDL_SetRenderDrawBlendMode(m_renderer, drawBlend);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return {texture, false, w, h, false};
 }
 
 int SpriteTextures::WidthFor(float aspect, float width, float height) {
@@ -123,7 +191,7 @@ SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float wid
     const int held = nearest->first;
     const bool close = static_cast<float>(std::max(held, wanted)) <=
                        static_cast<float>(std::min(held, wanted)) * kNearRatio;
-    if (!close || streak.frames >= kSettleFrames)
+    if (!close || streak.frames >= kSettleFrames || wanted <= kSmallWidth)
         Request(sizes, sprite, wanted);
     nearest->second.used = m_frame;
     return shown(nearest->second.texture);
@@ -176,6 +244,13 @@ void SpriteTextures::EndFrame() {
         });
         std::erase_if(sizes.asked, [&](auto& item) { return item.second.frame < m_frame; });
     }
+    std::erase_if(m_turns, [&](auto& item) {
+        if (item.second.asked == m_frame)
+            return false;
+        if (item.second.texture.texture)
+            SDL_DestroyTexture(item.second.texture.texture);
+        return true;
+    });
     ++m_frame;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace gp {
 
@@ -14,7 +15,8 @@ namespace gp {
 /// drawn at, off the frame: while a width is being rasterised the nearest texture held stands in,
 /// scaled. A texture within a few percent of the asked width serves without one of its own, so a
 /// zoom rasterises only every few percent of change; a width asked for several frames running
-/// gets its own exact texture, so a still scene is drawn pixel for pixel. Only a sprite of which
+/// gets its own exact texture, so a still scene is drawn pixel for pixel, and so does every width
+/// of a small sprite (a growing puff). Only a sprite of which
 /// nothing is held yet is rasterised at once, in the frame that first draws it. Textures unused
 /// for a while are dropped, but for each sprite's last. Internal to the platform layer.
 class SpriteTextures {
@@ -35,6 +37,13 @@ public:
     /// The sprite for a box of width x height pixels; no texture when the sprite does not load
     /// (warned once per name).
     Texture Get(const std::string& sprite, float width, float height);
+    /// The sprite's texture `upright` (from Get) turned by `degrees` clockwise and flipped, for a
+    /// software renderer, which otherwise turns a sprite pixel by pixel at every draw (rocks at
+    /// rest at their angles). Kept while it is asked for in every frame; a sprite at a new angle
+    /// (a rock still rolling) gets none until it holds that angle for a few frames, nor does a
+    /// renderer with a GPU.
+    Texture Turned(const std::string& sprite, const Texture& upright, double degrees,
+                   SDL_RendererFlip flip);
     /// Readies a sprite that may be drawn later at about this box (one switched off, a panel
     /// not shown yet): when nothing of it is held, it is rasterised off the frame. Says nothing
     /// of a sprite that does not load: Get does, if it is ever drawn.
@@ -54,6 +63,12 @@ private:
         long long frame = -1;
         int frames = 0;
     };
+    using TurnKey = std::tuple<std::string, int, int, double, int>; // sprite, size, angle, flip
+    struct Turn {
+        Texture texture;
+        long long asked = -1;
+        int frames = 0; ///< asked for in this many frames running
+    };
     struct Sizes {
         std::map<int, Entry> byWidth;
         std::map<int, Streak> asked;
@@ -69,12 +84,15 @@ private:
     Texture Keep(Sizes& sizes, const std::string& sprite, int width);
     void Request(Sizes& sizes, const std::string& sprite, int width);
     Texture MakeTexture(const std::string& sprite, SpriteRaster raster);
+    Texture MakeTurned(const Texture& upright, double degrees, SDL_RendererFlip flip);
     void TakeFinished();
 
     SDL_Renderer* m_renderer;
     Uint32 m_format; ///< the renderer's own, for opaque sprites
     SpriteRasteriser m_rasteriser;
     std::map<std::string, Sizes> m_sprites;
+    std::map<TurnKey, Turn> m_turns;
+    bool m_software = false;
     std::set<std::string> m_missing;
     long long m_frame = 0;
 };

@@ -148,6 +148,33 @@ TEST_F(RendererTest, AScaledSpriteOverhangingTheViewShowsItsPartInItsPlace) {
     expect({5.4f, 3.5f + 2.0f * pixel}, false, false);
 }
 
+TEST_F(RendererTest, ASpriteThatHoldsItsAngleDrawsAsWhenTurnedAtEachDraw) {
+    // The second frame at an angle draws from a turned texture kept for it.
+    for (const float degrees : {90.0f, 33.0f, -120.4f}) {
+        Engine scene;
+        test::AddMainCamera(scene).background = kBackground;
+        SpriteRenderer& halves = test::AddSprite(scene, "Halves", "halves", {}, {4.0f, 2.0f});
+        halves.Object().SetRotation(degrees);
+        halves.color = {1.0f, 1.0f, 1.0f, 0.8f};
+        std::vector<Pixel> first;
+        int differing = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer->Draw(scene);
+            for (int y = 420; y < 540; ++y)
+                for (int x = 210; x < 330; ++x) {
+                    const Pixel p = renderer->PixelAt(x, y);
+                    if (frame == 0)
+                        first.push_back(p);
+                    else
+                        differing += !test::Near(p, first[(y - 420) * 120 + (x - 210)].r,
+                                                 first[(y - 420) * 120 + (x - 210)].g,
+                                                 first[(y - 420) * 120 + (x - 210)].b, 8);
+                }
+        }
+        EXPECT_EQ(differing, 0) << degrees << " degrees";
+    }
+}
+
 TEST_F(RendererTest, OutputWiderThanTheViewIsLetterboxed) {
     auto wide = test::Offscreen(1000, 960);
     test::AddSprite(engine, "Mark", "red", {});

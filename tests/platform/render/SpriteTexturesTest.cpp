@@ -55,16 +55,25 @@ TEST_F(SpriteTexturesTest, ANewSizeIsShownFromTheNearestTextureUntilItsOwnIsRast
 }
 
 TEST_F(SpriteTexturesTest, ANearSizeBorrowsATextureUntilItIsAskedForSeveralFramesRunning) {
-    EXPECT_EQ(Width("red", 40.0f), 40);
+    EXPECT_EQ(Width("red", 200.0f), 200);
     textures->EndFrame();
-    EXPECT_EQ(Width("red", 42.0f), 40);
+    EXPECT_EQ(Width("red", 210.0f), 200);
     EXPECT_FALSE(textures->Rasterising()) << "a zoom passing through needs no texture of its own";
     for (int frame = 0; frame < 3; ++frame) {
         textures->EndFrame();
-        Width("red", 42.0f);
+        Width("red", 210.0f);
     }
     ASSERT_TRUE(WaitForRasters());
-    EXPECT_EQ(Width("red", 42.0f), 42) << "a still scene is drawn pixel for pixel";
+    EXPECT_EQ(Width("red", 210.0f), 210) << "a still scene is drawn pixel for pixel";
+}
+
+TEST_F(SpriteTexturesTest, ASmallSpriteGetsATextureForEveryWidthItShowsAt) {
+    EXPECT_EQ(Width("red", 40.0f), 40);
+    textures->EndFrame();
+    EXPECT_EQ(Width("red", 42.0f), 40) << "borrowed while its own is rasterised";
+    EXPECT_TRUE(textures->Rasterising());
+    ASSERT_TRUE(WaitForRasters());
+    EXPECT_EQ(Width("red", 42.0f), 42);
 }
 
 TEST_F(SpriteTexturesTest, APreparedSpriteIsRasterisedOffTheFrameAndKeptUntilItShows) {
