@@ -6,6 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +17,11 @@ namespace {
 // Frame times are sums of 1/60; a wait is over once the clock is this close to its end.
 constexpr double kTimeEpsilon = 1e-7;
 Engine* g_current = nullptr;
+std::atomic<unsigned long long> g_lastSceneVersion{0};
+
+unsigned long long NextSceneVersion() {
+    return ++g_lastSceneVersion;
+}
 
 double Rounded(double seconds) {
     return std::round(seconds * 1e6) / 1e6;
@@ -62,8 +68,12 @@ struct Engine::InvokeEntry {
     unsigned long long sequence = 0;
 };
 
-Engine::Engine(unsigned long long seed) : m_random(seed) {
+Engine::Engine(unsigned long long seed) : m_random(seed), m_sceneVersion(NextSceneVersion()) {
     MakeCurrent();
+}
+
+void Engine::SceneChanged() {
+    m_sceneVersion = NextSceneVersion();
 }
 
 Engine::~Engine() {

@@ -58,7 +58,9 @@ public:
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return m_roots; }
     /// Changes whenever an object or component is added, an object moves in the tree or is
-    /// destroyed: what was gathered from the scene at one version holds while it lasts.
+    /// destroyed: what was gathered from the scene at one version holds while it lasts. No two
+    /// engines of a process share a version, so a cache keyed by it cannot mistake a new engine
+    /// made where an old one was for the old one.
     unsigned long long SceneVersion() const { return m_sceneVersion; }
 
     /// Loads the scene by name at the end of this frame; objects kept across loads stay.
@@ -105,7 +107,7 @@ private:
     struct InvokeEntry;
 
     /// The scene's tree or its components changed: scene order is walked again.
-    void SceneChanged() { ++m_sceneVersion; }
+    void SceneChanged();
     void QueueStart(Component& component);
     void RunStarts();
     void RunUpdates();
@@ -133,7 +135,7 @@ private:
     std::vector<Handle<Component>> m_pendingStarts;
     std::vector<Component*> m_updaters; // in scene order, every one with a per-frame call
     std::vector<Component*> m_ready;    // scratch of RunUpdates
-    unsigned long long m_sceneVersion = 1;
+    unsigned long long m_sceneVersion;
     unsigned long long m_updatersVersion = 0; // the scene version m_updaters were listed at
     std::vector<std::unique_ptr<RoutineEntry>> m_routines;
     std::vector<InvokeEntry> m_invokes;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace gp {
@@ -94,6 +95,22 @@ TEST(DrawList, FollowsRenderersAddedAndDestroyedSinceTheLastFrame) {
     Put(engine, "front", "Default", 1, engine.Find("kept"));
     EXPECT_EQ(DrawnNames(list, engine),
               (std::vector<std::string>{"added", "kept", "late", "front"}));
+}
+
+// A scene made anew in the same place (as tests and reloads do) is a new scene to a draw list
+// that drew the old one, however few changes each has seen.
+TEST(DrawList, TakesAnEngineMadeWhereAnOldOneWasForANewScene) {
+    DrawList list;
+    std::optional<Engine> engine;
+    engine.emplace();
+    Put(*engine, "old", "Default", 0);
+    Put(*engine, "older", "Default", 0);
+    EXPECT_EQ(DrawnNames(list, *engine), (std::vector<std::string>{"old", "older"}));
+
+    engine.emplace();
+    Put(*engine, "new", "Default", 0);
+    Put(*engine, "newer", "Default", 0);
+    EXPECT_EQ(DrawnNames(list, *engine), (std::vector<std::string>{"new", "newer"}));
 }
 
 TEST(DrawList, GroupsTheBlobsOfOneLiquidLayerAndOrderIntoOneItem) {
