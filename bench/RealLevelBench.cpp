@@ -9,9 +9,10 @@
 //   ratio = bridge / plain Box2D. "300" is level 52 with a tank that makes 300 blobs.
 // RealLevelDraw/52: each frame of set-up and play drawn offscreen at 540 x 960, one frame each
 //   1/60 s as a display shows them. ratio = avg_ms / raw_ms, raw_ms being a raw SDL frame of 300
-//   blended circles at 540 x 960; first_ms is the level's first frame, which rasterises every
-//   sprite; frame_max_ms the longest frame with its game tick, wall_max_ms the same on the wall
-//   clock (which other programs on the machine lengthen too).
+//   blended circles at 540 x 960, one drawn after each frame of the level; first_ms is the
+//   level's first frame, which rasterises every sprite it shows; frame_max_ms the longest frame
+//   with its game tick, wall_max_ms the same on the wall clock (which other programs on the
+//   machine lengthen too, and the sprite rasteriser's thread when it shares the core).
 // Work is timed in the thread's own time, so that a busy machine slows neither side of a ratio.
 // WinZoomDraw/52: the frames from the win to the pass panel, while the camera zooms in.
 // RealLevelHeadless/300: the play of the 300-blob level with no devices; realtime_x = game
@@ -60,8 +61,7 @@ constexpr int kViewHeight = 960;
 constexpr int kBigTank = 300;
 constexpr int kCircles = 300;
 constexpr int kCircleSize = 15; // a blob of radius 0.3 at the game's 24 pixels a unit
-constexpr int kRawFrames = 300;
-constexpr int kWarmSteps = 2; // the bridge builds its world at its first step, the copy after
+constexpr int kWarmSteps = 2;   // the bridge builds its world at its first step, the copy after
 constexpr auto kFramePeriod = std::chrono::nanoseconds(16'666'667);
 
 template <class D> double Milliseconds(D d) {
@@ -223,49 +223,68 @@ std::unique_ptr<Renderer> Offscreen() {
 }
 
 /// The raw reference: SDL's software renderer clearing a 540 x 960 frame and blending 300
-/// antialiased circles into it, as a game drawing its blobs one by one would.
-double RawCirclesFrameMs() {
-    SDL_Surface* target =
-        SDL_CreateRGBSurfaceWithFormat(0, kViewWidth, kViewHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-    SDL_Surface* disc =
-        SDL_CreateRGBSurfaceWithFormat(0, kCircleSize, kCircleSize, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!sdl || !disc)
-        throw std::runtime_error(std::string("raw SDL drawing: ") + SDL_GetError());
-    const float r = kCircleSize / 2.0f;
-    for (int y = 0; y < kCircleSize; ++y)
-        for (int x = 0; x < kCircleSize; ++x) {
-            const float d =
-                std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
-            const auto alpha = static_cast<Uint32>(std::clamp(r - d, 0.0f, 1.0f) * 255.0f);
-            auto* row =
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(disc->pixels) + y * disc->pitch);
-            row[x] = alpha << 24 | 0x2060F0u;
-        }
-    SDL_Texture* circle = SDL_CreateTextureFromSurface(sdl, disc);
-    SDL_SetTextureBlendMode(circle, SDL_BLENDMODE_BLEND);
-    ThreadClock::duration total{};
-    for (int frame = 0; frame < kRawFrames; ++frame) {
+/// antialiased circles into it, as a game drawing its blobs one by one would. A frame of it is
+/// drawn beside each frame of the level, so that both meet the machine as it is then.
+class RawCircles {
+public:
+    RawCircles() {
+        m_target = SDL_CreateRGBSurfaceWithFormat(0, kViewWidth, kViewHeight, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+        m_sdl = m_target ? SDL_CreateSoftwareRenderer(m_target) : nullptr;
+        SDL_Surface* disc = SDL_CreateRGBSurfaceWithFormat(0, kCircleSize, kCircleSize, 32,
+                                                           SDL_PIXELFORMAT_ABGR8888);
+        if (!m_sdl || !disc)
+            throw std::runtime_error(std::string("raw SDL drawing: ") + SDL_GetError());
+        const float r = kCircleSize / 2.0f;
+        for (int y = 0; y < kCircleSize; ++y)
+            for (int x = 0; x < kCircleSize; ++x) {
+                const float d =
+                    std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
+                const auto alpha = static_cast<Uint32>(std::clamp(r - d, 0.0f, 1.0f) * 255.0f);
+                auto* row =
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(disc->pixels) + y * disc->pitch);
+                row[x] = alpha << 24 | 0x2060F0u;
+            }
+        m_circle = SDL_CreateTextureFromSurface(m_sdl, disc);
+        SDL_FreeSurface(disc);
+        SDL_SetTextureBlendMode(m_circle, SDL_BLENDMODE_BLEND);
+    }
+    ~RawCircles() {
+        SDL_DestroyTexture(m_circle);
+        SDL_DestroyRenderer(m_sdl);
+        SDL_FreeSurface(m_target);
+    }
+    RawCircles(const RawCircles&) = delete;
+    RawCircles& operator=(const RawCircles&) = delete;
+
+    /// Draws the next frame; its time joins the average.
+    void Frame() {
         const auto start = ThreadClock::now();
-        SDL_SetRenderDrawColor(sdl, 12, 18, 40, 255);
-        SDL_RenderClear(sdl);
+        SDL_SetRenderDrawColor(m_sdl, 12, 18, 40, 255);
+        SDL_RenderClear(m_sdl);
         for (int i = 0; i < kCircles; ++i) {
-            const float phase = static_cast<float>(frame) * 0.1f + static_cast<float>(i);
+            const float phase = static_cast<float>(m_frames) * 0.1f + static_cast<float>(i);
             const SDL_FRect box{30.0f + static_cast<float>(i % 20) * 24.0f + 3.0f * std::sin(phase),
                                 200.0f + static_cast<float>(i / 20) * 36.0f +
                                     3.0f * std::cos(phase),
                                 static_cast<float>(kCircleSize), static_cast<float>(kCircleSize)};
-            SDL_RenderCopyF(sdl, circle, nullptr, &box);
+            SDL_RenderCopyF(m_sdl, m_circle, nullptr, &box);
         }
-        SDL_RenderFlush(sdl);
-        total += ThreadClock::now() - start;
+        SDL_RenderFlush(m_sdl);
+        m_total += ThreadClock::now() - start;
+        ++m_frames;
     }
-    SDL_DestroyTexture(circle);
-    SDL_FreeSurface(disc);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
-    return Milliseconds(total) / kRawFrames;
-}
+    double AverageMs() const {
+        return m_frames ? Milliseconds(m_total) / static_cast<double>(m_frames) : 0.0;
+    }
+
+private:
+    SDL_Surface* m_target = nullptr;
+    SDL_Renderer* m_sdl = nullptr;
+    SDL_Texture* m_circle = nullptr;
+    ThreadClock::duration m_total{};
+    long long m_frames = 0;
+};
 
 /// What a drawn play measured: the draws alone, and the frames with the game's tick.
 struct DrawnPlay {
@@ -276,8 +295,8 @@ struct DrawnPlay {
 };
 
 /// Plays the level drawing every frame up to the end of the phases measured; only those are
-/// timed, and paced as a display would.
-DrawnPlay DrawPlay(int level, bool (*measured)(Phase)) {
+/// timed, and paced as a display would. With `raw`, a raw frame follows each one timed.
+DrawnPlay DrawPlay(int level, bool (*measured)(Phase), RawCircles* raw = nullptr) {
     DrawnPlay result;
     RealLevel play(level);
     Engine& engine = play.GetEngine();
@@ -303,6 +322,8 @@ DrawnPlay DrawPlay(int level, bool (*measured)(Phase)) {
         result.wallFrames.Add(Milliseconds(Clock::now() - wall));
         result.draws.Add(Milliseconds(end - drawn));
         result.frames.Add(Milliseconds(end - frame));
+        if (raw)
+            raw->Frame();
         pacer.Wait();
     });
     return result;
@@ -312,8 +333,10 @@ void LevelDraw(benchmark::State& state, int level) {
     DrawnPlay last;
     double raw = 0.0;
     for (auto _ : state) {
-        raw = RawCirclesFrameMs();
-        last = DrawPlay(level, [](Phase phase) { return phase != Phase::WinZoom; });
+        RawCircles circles;
+        last = DrawPlay(
+            level, [](Phase phase) { return phase != Phase::WinZoom; }, &circles);
+        raw = circles.AverageMs();
     }
     state.counters["avg_ms"] = last.draws.Average();
     state.counters["p99_ms"] = last.draws.Percentile(0.99);

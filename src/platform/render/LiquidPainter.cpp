@@ -94,6 +94,51 @@ bool LiquidPainter::Prepare(const RenderContext& context, int width, int height)
     return true;
 }
 
+std::vector<SDL_Rect>& LiquidPainter::Clusters(float reach, int margin, int width, int height) {
+    // Each blob's box grows into the box of every cluster it comes near, and boxes that grew
+    // into each other merge, until none come near another.
+    const auto near = [margin](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x - margin < b.x + b.w && b.x - margin < a.x + a.w && a.y - margin < b.y + b.h &&
+               b.y - margin < a.y + a.h;
+    };
+    const auto merge = [](SDL_Rect& into, const SDL_Rect& other) {
+        const int x1 = std::max(into.x + into.w, other.x + other.w);
+        const int y1 = std::max(into.y + into.h, other.y + other.h);
+        into.x = std::min(into.x, other.x);
+        into.y = std::min(into.y, other.y);
+        into.w = x1 - into.x;
+        into.h = y1 - into.y;
+    };
+    m_clusters.clear();
+    for (const Blob& b : m_blobs) {
+        const float r = b.radius * reach;
+        SDL_Rect box{static_cast<int>(std::floor(b.x - r)) - kPad,
+                     static_cast<int>(std::floor(b.y - r)) - kPad, 0, 0};
+        box.w = static_cast<int>(std::ceil(b.x + r)) + kPad - box.x;
+        box.h = static_cast<int>(std::ceil(b.y + r)) + kPad - box.y;
+        for (size_t i = 0; i < m_clusters.size();) {
+            if (near(m_clusters[i], box)) {
+                merge(box, m_clusters[i]);
+                m_clusters[i] = m_clusters.back();
+                m_clusters.pop_back();
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        m_clusters.push_back(box);
+    }
+    for (SDL_Rect& box : m_clusters) {
+        const int x1 = std::min(width, box.x + box.w), y1 = std::min(height, box.y + box.h);
+        box.x = std::max(0, box.x);
+        box.y = std::max(0, box.y);
+        box.w = x1 - box.x;
+        box.h = y1 - box.y;
+    }
+    std::erase_if(m_clusters, [](const SDL_Rect& box) { return box.w <= 0 || box.h <= 0; });
+    return m_clusters;
+}
+
 void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
                          const std::vector<const LiquidBlob*>& blobs) {
     // Texels per output pixel: coarse enough to stay cheap on a fine output, fine enough that
@@ -106,7 +151,6 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
     const float unit = context.PixelsPerUnit() * texels;
 
     m_blobs.clear();
-    float left = static_cast<float>(width), top = static_cast<float>(height), right = 0, bottom = 0;
     float radiusSum = 0.0f;
     for (const LiquidBlob* blob : blobs) {
         const SceneObject& object = blob->Object();
@@ -114,20 +158,10 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
         if (!(radius > 0.25f))
             continue;
         const SDL_FPoint p = context.WorldToPixel(object.Position());
-        const Blob b{p.x * texels, p.y * texels, radius};
-        const float reach = radius * kind.reach;
-        left = std::min(left, b.x - reach);
-        right = std::max(right, b.x + reach);
-        top = std::min(top, b.y - reach);
-        bottom = std::max(bottom, b.y + reach);
         radiusSum += radius;
-        m_blobs.push_back(b);
+        m_blobs.push_back({p.x * texels, p.y * texels, radius});
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - kPad);
-    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - kPad);
-    const int x1 = std::min(width, static_cast<int>(std::ceil(right)) + kPad);
-    const int y1 = std::min(height, static_cast<int>(std::ceil(bottom)) + kPad);
-    if (m_blobs.empty() || x0 >= x1 || y0 >= y1)
+    if (m_blobs.empty())
         return;
 
     // Each blob adds (1 - d²/R²)² inside its reach R; an isolated blob's surface, where the
@@ -135,10 +169,10 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
     for (const Blob& b : m_blobs) {
         const float reach = b.radius * kind.reach;
         const float inverse = 1.0f / (reach * reach);
-        const int bx0 = std::max(x0, static_cast<int>(std::ceil(b.x - reach)));
-        const int bx1 = std::min(x1, static_cast<int>(std::floor(b.x + reach)) + 1);
-        const int by0 = std::max(y0, static_cast<int>(std::ceil(b.y - reach)));
-        const int by1 = std::min(y1, static_cast<int>(std::floor(b.y + reach)) + 1);
+        const int bx0 = std::max(0, static_cast<int>(std::ceil(b.x - reach)));
+        const int bx1 = std::min(width, static_cast<int>(std::floor(b.x + reach)) + 1);
+        const int by0 = std::max(0, static_cast<int>(std::ceil(b.y - reach)));
+        const int by1 = std::min(height, static_cast<int>(std::floor(b.y + reach)) + 1);
         for (int y = by0; y < by1; ++y) {
             const float dy = static_cast<float>(y) + 0.5f - b.y;
             const float span = reach * reach - dy * dy;
@@ -159,13 +193,23 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
     }
 
     const float radius = radiusSum / static_cast<float>(m_blobs.size());
+    const int shine = std::max(2, static_cast<int>(std::lround(kShineRadii * radius)));
+    // Pools apart are shaded and drawn each in its own box, not in the one around them all;
+    // boxes nearer than the shine reaches up merge, so that it reads only its own pool.
+    for (const SDL_Rect& box : Clusters(kind.reach, shine, width, height))
+        Shade(context, kind, box, radius, shine, unit, texels);
+}
+
+void LiquidPainter::Shade(const RenderContext& context, const LiquidKind& kind, const SDL_Rect& box,
+                          float radius, int shine, float unit, float texels) {
+    const int x0 = box.x, y0 = box.y, x1 = box.x + box.w, y1 = box.y + box.h;
+    const int width = m_width;
     const float inner = 1.0f - 1.0f / (kind.reach * kind.reach);
     const float threshold = inner * inner;
     // The field's slope at an isolated blob's surface, per texel: turns field into distance.
     const float slope = 4.0f * inner / (kind.reach * kind.reach * radius);
     const float soft = 0.75f * slope;
     const float rim = std::max(1.5f, kRimRadii * radius);
-    const int shine = std::max(2, static_cast<int>(std::lround(kShineRadii * radius)));
     const float edge0 = threshold - soft, edge1 = threshold + soft;
     const bool glows = kind.glow.a > 0.0f;
     const float lowest = glows ? threshold * kGlowStart : edge0;
@@ -187,10 +231,9 @@ void LiquidPainter::Draw(const RenderContext& context, const LiquidKind& kind,
             m_waveY[static_cast<size_t>(y) * kWaveTerms + 2 * k + 1] = std::cos(a);
         }
 
-    const SDL_Rect bounds{x0, y0, x1 - x0, y1 - y0};
     void* locked = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(m_texture, &bounds, &locked, &pitch) != 0)
+    if (SDL_LockTexture(m_texture, &box, &locked, &pitch) != 0)
         return;
     // Bottom-up, clearing each row once it is shaded: the shine reads rows above, still intact.
     for (int y = y1 - 1; y >= y0; --y) {

@@ -44,25 +44,28 @@ bool IsOpaque(const SDL_Surface* surface) {
 } // namespace
 
 SpriteRaster RasteriseSprite(const std::string& bytes, bool svg, float aspect, int width,
-                             Uint32 opaqueFormat) {
+                             Uint32 format) {
     SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = svg ? IMG_LoadSizedSVG_RW(file, width, 0) : IMG_Load_RW(file, 0);
     SDL_RWclose(file);
     if (svg)
         loaded = TrimRoundedUp(loaded, width, aspect > 0.0f ? aspect : 1.0f);
-    // SVGs come out in ABGR8888. Measured on the software renderer: small sprites of it copy
-    // into the ARGB8888 frame faster than same-format ones do, but an opaque one copies fastest
-    // in the frame's own format, with no conversion at all.
     SDL_Surface* surface =
         loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
     SDL_FreeSurface(loaded);
     if (!surface)
         return {nullptr, false, IMG_GetError()};
     SpriteRaster raster{surface, IsOpaque(surface), {}};
-    if (raster.opaque && opaqueFormat != SDL_PIXELFORMAT_ABGR8888) {
-        if (SDL_Surface* own = SDL_ConvertSurfaceFormat(surface, opaqueFormat, 0)) {
+    // Measured on the software renderer: a sprite copies into the frame fastest in the frame's
+    // own format, an opaque one with no conversion at all and a translucent one a fifth faster
+    // than from SVG's own layout. A format without alpha serves only opaque ones.
+    const Uint32 own = raster.opaque || SDL_ISPIXELFORMAT_ALPHA(format)
+                           ? format
+                           : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    if (own != SDL_PIXELFORMAT_ABGR8888) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, own, 0)) {
             SDL_FreeSurface(surface);
-            raster.surface = own;
+            raster.surface = converted;
         }
     }
     return raster;
@@ -93,8 +96,7 @@ void SpriteRasteriser::Submit(Job job) {
     if (m_threadless) {
         // No threads on this platform (the browser): the job is done here and now.
         lock.unlock();
-        SpriteRaster raster =
-            RasteriseSprite(job.bytes, true, job.aspect, job.width, m_opaqueFormat);
+        SpriteRaster raster = RasteriseSprite(job.bytes, true, job.aspect, job.width, m_format);
         lock.lock();
         m_finished.push_back({std::move(job.sprite), job.width, std::move(raster)});
         return;
@@ -127,8 +129,7 @@ void SpriteRasteriser::Run() {
         m_jobs.pop_front();
         m_working = true;
         lock.unlock();
-        SpriteRaster raster =
-            RasteriseSprite(job.bytes, true, job.aspect, job.width, m_opaqueFormat);
+        SpriteRaster raster = RasteriseSprite(job.bytes, true, job.aspect, job.width, m_format);
         lock.lock();
         m_working = false;
         m_finished.push_back({std::move(job.sprite), job.width, std::move(raster)});

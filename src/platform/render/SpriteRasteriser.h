@@ -19,10 +19,10 @@ struct SpriteRaster {
 };
 
 /// Rasterises a sprite file (SVG at `width` pixels and the height of its aspect; a bitmap as it
-/// is). Opaque sprites come out in `opaqueFormat`, the renderer's own, so that they are copied
-/// without conversion; the others in ABGR8888. Safe on any thread.
+/// is), in `format`, the renderer's own, which it copies fastest (translucent sprites in ARGB8888
+/// where that format has no alpha). Safe on any thread.
 SpriteRaster RasteriseSprite(const std::string& bytes, bool svg, float aspect, int width,
-                             Uint32 opaqueFormat);
+                             Uint32 format);
 
 /// Rasterises sprites on a thread of its own, at low priority, so that no frame waits for a big
 /// SVG: jobs go in, finished rasters come out in the order they were asked for. The thread
@@ -42,7 +42,7 @@ public:
         SpriteRaster raster;
     };
 
-    explicit SpriteRasteriser(Uint32 opaqueFormat) : m_opaqueFormat(opaqueFormat) {}
+    explicit SpriteRasteriser(Uint32 format) : m_format(format) {}
     SpriteRasteriser(const SpriteRasteriser&) = delete;
     SpriteRasteriser& operator=(const SpriteRasteriser&) = delete;
     /// Waits for the job under way; the ones not begun and the surfaces not taken are dropped.
@@ -57,7 +57,7 @@ public:
 private:
     void Run();
 
-    const Uint32 m_opaqueFormat;
+    const Uint32 m_format;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;

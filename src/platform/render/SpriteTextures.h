@@ -88,7 +88,7 @@ private:
     void TakeFinished();
 
     SDL_Renderer* m_renderer;
-    Uint32 m_format; ///< the renderer's own, for opaque sprites
+    Uint32 m_format; ///< the renderer's own, which sprites are rasterised in
     SpriteRasteriser m_rasteriser;
     std::map<std::string, Sizes> m_sprites;
     std::map<TurnKey, Turn> m_turns;

@@ -356,7 +356,7 @@ TEST_F(RendererTest, NeighbouringBlobsMergeIntoOneBodyAndDistantOnesDoNot) {
     };
     blob({-1.65f, 5.0f}); // a gap of 0.3 between the surfaces
     blob({-0.35f, 5.0f});
-    blob({-1.5f, -5.0f}); // a gap of 2
+    LiquidBlob* left = blob({-1.5f, -5.0f}); // a gap of 2
     blob({1.5f, -5.0f});
     LiquidBlob* hidden = blob({6.0f, 0.0f});
     hidden->SetEnabled(false);
@@ -369,6 +369,12 @@ TEST_F(RendererTest, NeighbouringBlobsMergeIntoOneBodyAndDistantOnesDoNot) {
     EXPECT_TRUE(IsBackground(At({0.0f, -5.0f}))) << "between far blobs: " << At({0.0f, -5.0f});
     EXPECT_TRUE(IsBackground(At({-1.5f, -4.2f}))) << "above a lone blob: " << At({-1.5f, -4.2f});
     EXPECT_TRUE(IsBackground(At({6.0f, 0.0f})));
+
+    left->Object().SetPosition({-6.0f, 0.0f}); // each pool is drawn in a box of its own
+    Draw();
+    EXPECT_TRUE(isWater(At({-6.0f, 0.0f})));
+    EXPECT_TRUE(IsBackground(At({-1.5f, -5.0f}))) << "where it was: " << At({-1.5f, -5.0f});
+    EXPECT_TRUE(isWater(At({1.5f, -5.0f})));
 }
 
 TEST_F(RendererTest, LavaGlowsAroundItsBody) {
