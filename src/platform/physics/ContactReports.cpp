@@ -188,6 +188,16 @@ uint32_t ContactReports::Adopt(b2Contact* contact) {
     return slot;
 }
 
+void ContactReports::ForgetRevived(const b2Fixture& fixture) {
+    std::erase_if(m_revived, [&](const Revived& r) {
+        if (r.fixtureA != &fixture && r.fixtureB != &fixture)
+            return false;
+        if (m_pairs[r.slot].serial == r.serial)
+            FreePair(r.slot);
+        return true;
+    });
+}
+
 void ContactReports::DropStaleRevived() {
     std::erase_if(m_revived, [&](const Revived& r) {
         const Pair& pair = m_pairs[r.slot];

@@ -33,6 +33,9 @@ public:
     /// as pairs that persist, reported from this step, as they would have been had they been
     /// made all along; Box2D makes them in the course of the next steps.
     void Revive(b2Fixture& fixture);
+    /// Call before a fixture goes: the revived pairs that wait for its contact go with it (a
+    /// fixture made later at its address is another).
+    void ForgetRevived(const b2Fixture& fixture);
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
 

@@ -187,8 +187,11 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool report) {
         body.m_freezeJoint = nullptr;
     }
     // The fixtures go with the body; the colliders keep naming it until their ends are out.
-    for (Collider2D* c : body.m_colliders)
+    for (Collider2D* c : body.m_colliders) {
+        if (c->m_fixture)
+            m_reports->ForgetRevived(*c->m_fixture);
         c->m_fixture = nullptr;
+    }
     b2Body* gone = body.m_body;
     body.m_body = nullptr;
     WakeTouching(*gone);
@@ -469,6 +472,7 @@ void PhysicsWorld::DetachCollider(Collider2D& c, bool report) {
         return;
     }
     c.m_fixture = nullptr;
+    m_reports->ForgetRevived(*fixture);
     WakeTouching(*fixture->GetBody(), fixture);
     if (!report)
         m_reports->Silence(true);
