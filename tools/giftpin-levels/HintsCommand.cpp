@@ -1,13 +1,13 @@
 #include "HintsCommand.h"
 
 #include "LevelCheck.h"
+#include "LevelFiles.h"
 #include "LevelOrders.h"
 #include "LevelSession.h"
 #include "app/GameAssets.h"
 #include "app/GameContent.h"
 #include "play/HintBook.h"
 
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -65,26 +64,6 @@ HintOptions ParseHintOptions(const std::vector<std::string>& args) {
         throw std::invalid_argument("--content " + options.content.string() +
                                     ": no levels folder there");
     return options;
-}
-
-std::vector<int> AllLevels(const fs::path& content) {
-    const std::regex name("level([1-9][0-9]*)\\.json");
-    std::vector<int> levels;
-    for (const auto& entry : fs::directory_iterator(content / "levels")) {
-        std::smatch match;
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, match, name))
-            levels.push_back(std::stoi(match[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
-int Cores() {
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return 1;
 }
 
 std::vector<std::string> Names(const std::vector<std::string>& pins,
@@ -237,10 +216,10 @@ std::string Differences(const fs::path& file, const HintBook& made) {
 
 int Hints(const std::vector<std::string>& args) {
     const HintOptions options = ParseHintOptions(args);
-    const std::vector<int> levels = AllLevels(options.content);
+    const std::vector<int> levels = ShippedLevels(options.content);
     GameAssets assets(options.content, true);
     const std::map<int, nlohmann::json> rows =
-        InCopies(levels, options.jobs ? options.jobs : Cores(),
+        InCopies(levels, options.jobs ? options.jobs : UsableCores(),
                  [&](int level) { return ToJson(ProvenOrders(assets, level)); });
     HintBook book;
     int failed = 0;

@@ -2,11 +2,11 @@
 
 #include "HintsCommand.h"
 #include "LevelCheck.h"
+#include "LevelFiles.h"
 #include "LevelSession.h"
 #include "app/GameAssets.h"
 #include "app/GameContent.h"
 
-#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,23 +93,7 @@ std::vector<int> Levels(const Options& options) {
         levels.push_back(ParseNumber(word, "a level"));
     if (!levels.empty())
         return levels;
-    const std::regex name("level([0-9]+)\\.json");
-    for (const auto& entry : fs::directory_iterator(options.content / "levels")) {
-        std::smatch match;
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, match, name))
-            levels.push_back(std::stoi(match[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
-// The cores this process may run on, which a CI runner or taskset may hold below the machine's.
-int UsableCores() {
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    return ShippedLevels(options.content);
 }
 
 // Levels with more pins have many more orders to play: starting them first keeps every core
