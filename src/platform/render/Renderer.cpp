@@ -16,8 +16,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
+#include <thread>
 
 namespace gp {
 
@@ -206,6 +208,10 @@ bool Renderer::SavePng(const std::filesystem::path& png, std::string& error) con
     return saved;
 }
 
+bool Renderer::SpritesPending() const {
+    return m_impl->sprites.Rasterising();
+}
+
 bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string& error) {
     const Vec2 screen = engine.GetInput().screenSize;
     const Vec2 view = screen.x > 0.0f && screen.y > 0.0f ? screen : kDefaultView;
@@ -213,7 +219,13 @@ bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::strin
                                               static_cast<int>(std::lround(view.y)), error);
     if (!renderer)
         return false;
+    // A fresh renderer stands scaled textures in for sizes still being rasterised: the picture
+    // waits for them, as a player's eye would after a moment.
     renderer->Draw(engine);
+    while (renderer->SpritesPending()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        renderer->Draw(engine);
+    }
     return renderer->SavePng(png, error);
 }
 

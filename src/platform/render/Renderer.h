@@ -37,6 +37,8 @@ public:
     Pixel PixelAt(int x, int y) const;
     /// Writes the last frame drawn as a PNG file.
     bool SavePng(const std::filesystem::path& png, std::string& error) const;
+    /// Whether sprites drawn in the last frame still wait for their own size to be rasterised.
+    bool SpritesPending() const;
 
 private:
     friend class Window;
