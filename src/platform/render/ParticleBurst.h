@@ -36,6 +36,7 @@ public:
     int DrawLayer() const override { return sortingLayer.Index(); }
     int DrawOrder() const override { return sortingOrder; }
     void Draw(const RenderContext& context) const override;
+    bool DrawsOnlySprites() const override { return true; }
 
 private:
     double m_start = 0.0;

@@ -77,23 +77,44 @@ void RenderContext::DrawFill(const SDL_FRect& box, Color colour) const {
     SDL_RenderCopyF(sdl, fill, nullptr, &target);
 }
 
+void RenderContext::Put(const SpriteCopy& copy) const {
+    if (recording)
+        recording->push_back(copy);
+    else
+        copy.Draw(sdl);
+}
+
 void RenderContext::DrawTurned(const std::string& sprite, const SpriteTextures::Texture& texture,
                                const SDL_FRect& box, double degrees, SDL_RendererFlip flip,
-                               Color tint) const {
+                               SDL_Color mod, SDL_BlendMode blend) const {
     const bool ownSize = std::abs(static_cast<float>(texture.width) - box.w) < 1.0f &&
                          std::abs(static_cast<float>(texture.height) - box.h) < 1.0f;
     const SpriteTextures::Texture turned =
         ownSize ? sprites->Turned(sprite, texture, degrees, flip) : SpriteTextures::Texture{};
     if (!turned.texture) {
-        SDL_RenderCopyExF(sdl, texture.texture, nullptr, &box, degrees, nullptr, flip);
+        Put({texture.texture,
+             texture.serial,
+             {0, 0, texture.width, texture.height},
+             box,
+             degrees,
+             flip,
+             true,
+             mod,
+             blend});
         return;
     }
-    SDL_SetTextureColorMod(turned.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(turned.texture, ToByte(tint.a));
     const auto w = static_cast<float>(turned.width), h = static_cast<float>(turned.height);
     const SDL_FRect target{std::round(box.x + (box.w - w) / 2.0f),
                            std::round(box.y + (box.h - h) / 2.0f), w, h};
-    SDL_RenderCopyF(sdl, turned.texture, nullptr, &target);
+    Put({turned.texture,
+         turned.serial,
+         {0, 0, turned.width, turned.height},
+         target,
+         0.0,
+         SDL_FLIP_NONE,
+         false,
+         mod,
+         SDL_BLENDMODE_BLEND});
 }
 
 void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
@@ -108,13 +129,11 @@ void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, 
         degrees = 0.0;
         flip = SDL_FLIP_NONE;
     }
-    SDL_SetTextureColorMod(texture.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(texture.texture, ToByte(tint.a));
+    const SDL_Color mod{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
     // A turned box uncovers corners, so only an upright opaque sprite may skip blending.
     const bool upright = degrees == 0.0;
-    SDL_SetTextureBlendMode(texture.texture, upright && texture.opaque && tint.a >= 1.0f
-                                                 ? SDL_BLENDMODE_NONE
-                                                 : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend =
+        upright && texture.opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     // A texture of the box's own size goes on whole pixels, where it is copied without scaling.
     SDL_FRect target = box;
     const auto w = static_cast<float>(texture.width), h = static_cast<float>(texture.height);
@@ -123,7 +142,7 @@ void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, 
         target = {std::round(box.x + (box.w - w) / 2.0f), std::round(box.y + (box.h - h) / 2.0f), w,
                   h};
     if (!upright || flip != SDL_FLIP_NONE) {
-        DrawTurned(sprite, texture, target, degrees, flip, tint);
+        DrawTurned(sprite, texture, target, degrees, flip, mod, blend);
         return;
     }
     const bool overhangs = box.x < 0.0f || box.y < 0.0f ||
@@ -133,7 +152,7 @@ void RenderContext::DrawSprite(const std::string& sprite, const SDL_FRect& box, 
     if (!exact && overhangs &&
         !VisiblePart(box, texture.width, texture.height, viewport, source, target))
         return;
-    SDL_RenderCopyF(sdl, texture.texture, &source, &target);
+    Put({texture.texture, texture.serial, source, target, 0.0, SDL_FLIP_NONE, false, mod, blend});
 }
 
 } // namespace gp

@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FillTextures.h"
+#include "platform/render/SpriteCopy.h"
 #include "platform/render/SpriteTextures.h"
 #include "platform/render/TextTextures.h"
 
@@ -40,6 +41,8 @@ struct RenderContext {
     Camera::Jolt jolt;              ///< the camera's shake, drawn only
     Geometry* geometry = nullptr;   ///< scratch for triangles, one drawer at a time
     CanvasList* canvases = nullptr; ///< the scene's canvases, kept from draw to draw
+    /// Where DrawSprite puts its copies instead of drawing them, when set.
+    SpriteCopies* recording = nullptr;
 
     /// The output pixel (relative to the viewport) that shows a world point.
     SDL_FPoint WorldToPixel(Vec2 world) const;
@@ -49,13 +52,18 @@ struct RenderContext {
     /// `degrees` clockwise on screen about its centre and tinted.
     void DrawSprite(const std::string& sprite, const SDL_FRect& box, double degrees,
                     SDL_RendererFlip flip, Color tint) const;
-    /// Draws a sprite's texture turned and flipped into a box of its own size: from a turned
-    /// texture where the sprite textures keep one (SpriteTextures::Turned).
-    void DrawTurned(const std::string& sprite, const SpriteTextures::Texture& texture,
-                    const SDL_FRect& box, double degrees, SDL_RendererFlip flip, Color tint) const;
     /// Fills a box of output pixels (relative to the viewport) with a colour, blended by its
     /// alpha.
     void DrawFill(const SDL_FRect& box, Color colour) const;
+
+private:
+    /// Draws a sprite's texture turned and flipped into a box of its own size: from a turned
+    /// texture where the sprite textures keep one (SpriteTextures::Turned).
+    void DrawTurned(const std::string& sprite, const SpriteTextures::Texture& texture,
+                    const SDL_FRect& box, double degrees, SDL_RendererFlip flip, SDL_Color mod,
+                    SDL_BlendMode blend) const;
+    /// Draws the copy, or records it.
+    void Put(const SpriteCopy& copy) const;
 };
 
 /// The largest box of the view's aspect that fits an output, centred: the game view with the

@@ -8,6 +8,7 @@
 #include "platform/render/LiquidKind.h"
 #include "platform/render/LiquidPainter.h"
 #include "platform/render/RenderContext.h"
+#include "platform/render/StillBackground.h"
 #include "platform/render/WorldRenderer.h"
 #include "platform/ui/CanvasPainter.h"
 #include "platform/ui/UiLayout.h"
@@ -54,6 +55,7 @@ struct Renderer::Impl {
     TextTextures texts;
     FillTextures fills;
     LiquidPainter liquid;
+    StillBackground background;
     DrawList drawList;
     CanvasList canvases;
     unsigned long long preparedScene = 0; // the scene version whose hidden sprites are readied
@@ -141,27 +143,20 @@ void Renderer::Draw(Engine& engine) {
     const Color background = context.camera ? context.camera->background : Color{0, 0, 0, 1};
     static const std::vector<DrawItem> kNothing;
     const std::vector<DrawItem>& items = context.camera ? impl.drawList.Build(engine) : kNothing;
-    // Black bars around the view, then its background, unless the first sprite hides it all:
-    // a fill of the whole output costs as much as drawing a sprite over it.
+    // Black bars around the view; the view's own background comes with the opening sprites.
     const bool bars = context.viewport.w != outputWidth || context.viewport.h != outputHeight;
-    const bool covered =
-        !items.empty() && items.front().renderer && items.front().renderer->CoversView(context);
     SDL_RenderSetViewport(sdl, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    if (bars || !covered) {
-        const Color first = bars ? Color{0, 0, 0, 1} : background;
-        SDL_SetRenderDrawColor(sdl, ToByte(first.r), ToByte(first.g), ToByte(first.b), 255);
+    if (bars) {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
     }
     SDL_RenderSetViewport(sdl, &context.viewport);
-    if (bars && !covered) {
-        SDL_SetRenderDrawColor(sdl, ToByte(background.r), ToByte(background.g),
-                               ToByte(background.b), 255);
-        SDL_RenderFillRect(sdl, nullptr);
-    }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 
-    for (const DrawItem& item : items) {
+    const size_t opening = impl.background.Draw(context, items, background);
+    for (size_t i = opening; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         if (item.renderer)
             item.renderer->Draw(context);
         else

@@ -25,6 +25,7 @@ public:
     void Draw(const RenderContext& context) const override;
     void Prepare(const RenderContext& context) const override;
     bool CoversView(const RenderContext& context) const override;
+    bool DrawsOnlySprites() const override { return true; }
 };
 
 } // namespace gp

@@ -107,7 +107,7 @@ SpriteTextures::Texture SpriteTextures::MakeTurned(const Texture& upright, doubl
     SDL_SetRenderDrawBlendMode(m_renderer, drawBlend);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return {texture, false, w, h, false};
+    return {texture, false, w, h, false, ++m_made};
 }
 
 int SpriteTextures::WidthFor(float aspect, float width, float height) {
@@ -261,8 +261,12 @@ SpriteTextures::Texture SpriteTextures::MakeTexture(const std::string& sprite,
             Log::Warning("sprite \"" + sprite + "\" could not be read: " + raster.error);
         return {};
     }
-    Texture texture{SDL_CreateTextureFromSurface(m_renderer, raster.surface), raster.opaque,
-                    raster.surface->w, raster.surface->h};
+    Texture texture{SDL_CreateTextureFromSurface(m_renderer, raster.surface),
+                    raster.opaque,
+                    raster.surface->w,
+                    raster.surface->h,
+                    false,
+                    ++m_made};
     SDL_FreeSurface(raster.surface);
     if (texture.texture) {
         SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);

@@ -27,6 +27,7 @@ public:
         int width = 0;
         int height = 0;
         bool round = false; ///< looks the same at any angle: drawn upright (SpriteLibrary)
+        unsigned long long serial = 0; ///< unique to this texture among all ever made here
     };
 
     explicit SpriteTextures(SDL_Renderer* renderer);
@@ -95,6 +96,7 @@ private:
     bool m_software = false;
     std::set<std::string> m_missing;
     long long m_frame = 0;
+    unsigned long long m_made = 0; ///< textures made so far, for their serials
 };
 
 } // namespace gp

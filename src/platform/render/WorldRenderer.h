@@ -20,6 +20,8 @@ public:
     virtual void Prepare(const RenderContext&) const {}
     /// Whether drawing it covers the whole view with opaque pixels (nothing behind shows).
     virtual bool CoversView(const RenderContext&) const { return false; }
+    /// Whether all it draws goes through RenderContext::DrawSprite, which can record it.
+    virtual bool DrawsOnlySprites() const { return false; }
 };
 
 } // namespace gp
