@@ -106,6 +106,11 @@ void SpriteRasteriser::Submit(Job job) {
     m_wake.notify_one();
 }
 
+bool SpriteRasteriser::OffTheFrame() const {
+    std::lock_guard lock(m_mutex);
+    return !m_threadless;
+}
+
 std::vector<SpriteRasteriser::Finished> SpriteRasteriser::TakeFinished() {
     std::lock_guard lock(m_mutex);
     return std::exchange(m_finished, {});

@@ -53,6 +53,9 @@ public:
     std::vector<Finished> TakeFinished();
     /// Whether any job is waiting or under way, or finished and not yet taken.
     bool Busy() const;
+    /// Whether jobs are done on the thread, once one has been submitted: false where they are
+    /// done as they are submitted.
+    bool OffTheFrame() const;
 
 private:
     void Run();

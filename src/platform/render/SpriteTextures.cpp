@@ -17,6 +17,10 @@ constexpr int kSettleFrames = 3;
 // A sprite this wide or less rasterises in a fraction of a millisecond, and is copied faster at
 // its own size than scaled: each width it shows at gets a texture, asked for at once.
 constexpr int kSmallWidth = 64;
+// A sprite first seen is rasterised in that frame, which cannot wait: at its own size up to this
+// many pixels, and beyond it (a backdrop takes 20 ms) at a coarse size of this many, which
+// stands in for the few frames its own size takes off the frame.
+constexpr float kFirstSightPixels = 160.0f * 160.0f;
 // A texture unused for this many frames is dropped.
 constexpr long long kKeepFrames = 300;
 constexpr int kMinWidth = 4;
@@ -146,6 +150,21 @@ SpriteTextures::Texture SpriteTextures::Keep(Sizes& sizes, const std::string& sp
     return entry.texture;
 }
 
+SpriteTextures::Texture SpriteTextures::FirstSight(Sizes& sizes, const std::string& sprite,
+                                                   float aspect, int width) {
+    const float pixels = static_cast<float>(width) * static_cast<float>(width) / aspect;
+    if (pixels <= kFirstSightPixels)
+        return Keep(sizes, sprite, width);
+    Request(sizes, sprite, width);
+    if (!m_rasteriser.OffTheFrame()) {
+        TakeFinished(); // made as it was asked for: its own size is there already
+        return Keep(sizes, sprite, width);
+    }
+    const auto coarse =
+        static_cast<int>(static_cast<float>(width) * std::sqrt(kFirstSightPixels / pixels));
+    return Keep(sizes, sprite, std::max(coarse, kMinWidth));
+}
+
 void SpriteTextures::Request(Sizes& sizes, const std::string& sprite, int width) {
     if (sizes.rasterising) {
         if (sizes.rasterising != width)
@@ -187,7 +206,7 @@ SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float wid
     }
     const auto nearest = Nearest(sizes, wanted);
     if (nearest == sizes.byWidth.end())
-        return shown(Keep(sizes, sprite, wanted)); // nothing to stand in: the first frame waits
+        return shown(FirstSight(sizes, sprite, AspectOf(*source), wanted));
     const int held = nearest->first;
     const bool close = static_cast<float>(std::max(held, wanted)) <=
                        static_cast<float>(std::min(held, wanted)) * kNearRatio;

@@ -17,8 +17,9 @@ namespace gp {
 /// zoom rasterises only every few percent of change; a width asked for several frames running
 /// gets its own exact texture, so a still scene is drawn pixel for pixel, and so does every width
 /// of a small sprite (a growing puff). Only a sprite of which
-/// nothing is held yet is rasterised at once, in the frame that first draws it. Textures unused
-/// for a while are dropped, but for each sprite's last. Internal to the platform layer.
+/// nothing is held yet is rasterised at once, in the frame that first draws it, and a large one
+/// then only coarsely. Textures unused for a while are dropped, but for each sprite's last.
+/// Internal to the platform layer.
 class SpriteTextures {
 public:
     struct Texture {
@@ -83,6 +84,8 @@ private:
     static std::map<int, Entry>::iterator Nearest(Sizes& sizes, int width);
     static bool HoldsAny(const Sizes& sizes);
     Texture Keep(Sizes& sizes, const std::string& sprite, int width);
+    /// A texture for a sprite of which nothing is held, made at once; coarse for a large one.
+    Texture FirstSight(Sizes& sizes, const std::string& sprite, float aspect, int width);
     void Request(Sizes& sizes, const std::string& sprite, int width);
     Texture MakeTexture(const std::string& sprite, SpriteRaster raster);
     Texture MakeTurned(const Texture& upright, double degrees, SDL_RendererFlip flip);

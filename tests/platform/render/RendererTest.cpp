@@ -8,7 +8,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace gp {
 namespace {
@@ -22,6 +24,14 @@ protected:
     Pixel At(Vec2 world) { return test::PixelAtWorld(*renderer, engine, world); }
     bool IsBackground(Pixel p) { return test::Near(p, 51, 102, 153, 2); }
     void Draw() { renderer->Draw(engine); }
+    /// Draws until every sprite shows at its own size, as a few frames later on screen.
+    void DrawSettled() {
+        Draw();
+        while (renderer->SpritesPending()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Draw();
+        }
+    }
 
     test::FixtureSprites sprites;
     Engine engine;
@@ -129,7 +139,7 @@ TEST_F(RendererTest, AScaledSpriteOverhangingTheViewShowsItsPartInItsPlace) {
     // Drawn once, then zoomed in on: its texture stands in, scaled, as a background's does while
     // the camera zooms, and the view shows the part that lies in it.
     test::AddSprite(engine, "Halves", "halves", {3.1f, 0.0f}, {14.0f, 7.0f});
-    Draw();
+    DrawSettled();
     Camera::Main(engine)->orthographicSize = 9.7f;
     Draw();
     const float pixel = 2.0f * 9.7f / 960.0f;

@@ -54,7 +54,18 @@ TEST_F(SpriteTexturesTest, ANewSizeIsShownFromTheNearestTextureUntilItsOwnIsRast
     EXPECT_EQ(Width("red", 20.0f), 20);
 }
 
+TEST_F(SpriteTexturesTest, ALargeSpriteFirstSeenShowsCoarseAtOnceAndSharpOnceRasterised) {
+    EXPECT_EQ(Width("red", 400.0f), 160) << "a backdrop's first frame does not wait 20 ms";
+    EXPECT_TRUE(textures->Rasterising());
+    ASSERT_TRUE(WaitForRasters());
+    EXPECT_EQ(Width("red", 400.0f), 400);
+    EXPECT_EQ(textures->Get("halves", 600.0f, 300.0f).width, 226) << "coarse at 160 x 160 pixels";
+    EXPECT_EQ(Width("white", 150.0f), 150) << "small enough to be made at its own size";
+}
+
 TEST_F(SpriteTexturesTest, ANearSizeBorrowsATextureUntilItIsAskedForSeveralFramesRunning) {
+    EXPECT_EQ(Width("red", 200.0f), 160);
+    ASSERT_TRUE(WaitForRasters());
     EXPECT_EQ(Width("red", 200.0f), 200);
     textures->EndFrame();
     EXPECT_EQ(Width("red", 210.0f), 200);
