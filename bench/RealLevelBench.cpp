@@ -9,8 +9,11 @@
 //   ratio = bridge / plain Box2D. "300" is level 52 with a tank that makes 300 blobs.
 // RealLevelDraw/52: each frame of set-up and play drawn offscreen at 540 x 960, one frame each
 //   1/60 s as a display shows them. ratio = avg_ms / raw_ms, raw_ms being a raw SDL frame of 300
-//   blended circles at 540 x 960, one drawn after each frame of the level; first_ms is the
-//   level's first frame, which rasterises every sprite it shows; frame_max_ms the longest frame
+//   blended circles at 540 x 960, one drawn after each frame of the level. The level is come to
+//   as a player comes to it, from a second of the Home scene drawn by the same renderer:
+//   home_first_ms is the renderer's very first frame (the game's start, which sets up the font
+//   too), first_ms the level's first frame, which rasterises what it shows that Home did not
+//   (under the fade that opens a level); frame_max_ms the longest frame
 //   with its game tick, wall_max_ms the same on the wall clock (which other programs on the
 //   machine lengthen too, and the sprite rasteriser's thread when it shares the core).
 // Work is timed in the thread's own time, so that a busy machine slows neither side of a ratio.
@@ -291,8 +294,31 @@ struct DrawnPlay {
     FrameTimes draws;      // the draw alone, in this thread's time
     FrameTimes frames;     // the game's tick and the draw, in this thread's time
     FrameTimes wallFrames; // the same on the wall clock, which other programs slow as well
+    double homeFirst = 0.0;
     double first = 0.0;
 };
+
+constexpr int kHomeFrames = 60;
+
+/// Draws a second of the Home scene, paced, then loads the level's scene again; returns the
+/// first frame's time.
+double ComeFromHome(Engine& engine, Renderer& renderer) {
+    engine.LoadSceneNow("Home");
+    engine.Tick();
+    FramePacer pacer;
+    double first = 0.0;
+    for (int i = 0; i < kHomeFrames; ++i) {
+        const auto start = ThreadClock::now();
+        renderer.Draw(engine);
+        if (i == 0)
+            first = Milliseconds(ThreadClock::now() - start);
+        engine.Tick();
+        pacer.Wait();
+    }
+    engine.LoadSceneNow("GamePlay");
+    engine.Tick();
+    return first;
+}
 
 /// Plays the level drawing every frame up to the end of the phases measured; only those are
 /// timed, and paced as a display would. With `raw`, a raw frame follows each one timed.
@@ -301,6 +327,7 @@ DrawnPlay DrawPlay(int level, bool (*measured)(Phase), RawCircles* raw = nullptr
     RealLevel play(level);
     Engine& engine = play.GetEngine();
     auto renderer = Offscreen();
+    result.homeFirst = ComeFromHome(engine, *renderer);
     const auto start = ThreadClock::now();
     renderer->Draw(engine);
     result.first = Milliseconds(ThreadClock::now() - start);
@@ -343,6 +370,7 @@ void LevelDraw(benchmark::State& state, int level) {
     state.counters["max_ms"] = last.draws.Max();
     state.counters["frame_max_ms"] = last.frames.Max();
     state.counters["wall_max_ms"] = last.wallFrames.Max();
+    state.counters["home_first_ms"] = last.homeFirst;
     state.counters["first_ms"] = last.first;
     state.counters["raw_ms"] = raw;
     state.counters["ratio"] = last.draws.Average() / raw;
