@@ -63,7 +63,16 @@ struct Renderer::Impl {
     std::set<std::string> unknownLiquids;
 
     void DrawLiquid(const RenderContext& context, const DrawItem& item);
+    void DrawWorld(RenderContext& context, const std::vector<DrawItem>& items, Color background);
 };
+
+namespace {
+void ReadyWorld(const RenderContext& context, const std::vector<DrawItem>& items) {
+    for (const DrawItem& item : items)
+        if (item.renderer)
+            item.renderer->Prepare(context);
+}
+} // namespace
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
@@ -114,6 +123,18 @@ void Renderer::Impl::DrawLiquid(const RenderContext& context, const DrawItem& it
     liquid.Draw(context, *kind, item.liquid);
 }
 
+void Renderer::Impl::DrawWorld(RenderContext& context, const std::vector<DrawItem>& items,
+                               Color backgroundColour) {
+    const size_t opening = background.Draw(context, items, backgroundColour);
+    for (size_t i = opening; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (item.renderer)
+            item.renderer->Draw(context);
+        else
+            DrawLiquid(context, item);
+    }
+}
+
 void Renderer::Draw(Engine& engine) {
     Impl& impl = *m_impl;
     SDL_Renderer* sdl = impl.sdl;
@@ -154,14 +175,13 @@ void Renderer::Draw(Engine& engine) {
     SDL_RenderSetViewport(sdl, &context.viewport);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 
-    const size_t opening = impl.background.Draw(context, items, background);
-    for (size_t i = opening; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        if (item.renderer)
-            item.renderer->Draw(context);
-        else
-            impl.DrawLiquid(context, item);
-    }
+    // Under a canvas that fills the view all but opaquely (a fade at its darkest) the world
+    // does not show: what it would draw is readied off the frame instead. A scene opens under
+    // its fade, so its first frame rasterises nothing of the world there and then.
+    if (CanvasesCoverView(context))
+        ReadyWorld(context, items);
+    else
+        impl.DrawWorld(context, items, background);
     DrawCanvases(context);
     // What the scene holds switched off is readied off the frame, once for each change of the
     // scene, so that showing it later costs no rasterisation there and then.

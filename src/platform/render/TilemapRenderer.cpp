@@ -121,6 +121,16 @@ void TilemapRenderer::Draw(const RenderContext& context) const {
     }
 }
 
+void TilemapRenderer::Prepare(const RenderContext& context) const {
+    const Vec2 scale = Object().LossyScale();
+    const float unit = context.PixelsPerUnit();
+    const float w = std::abs(cellSize * scale.x) * unit, h = std::abs(cellSize * scale.y) * unit;
+    for (const auto& [cell, tile] : legend.tiles)
+        context.sprites->Prepare(tile, w, h);
+    if (!m_backWall.empty())
+        context.sprites->Prepare(backWall, w, h);
+}
+
 void TilemapRenderer::DrawCell(const RenderContext& context, const Cells& cells,
                                const std::string& sprite, size_t r, size_t c) const {
     const Vec2 local = origin + Vec2{(static_cast<float>(c) + 0.5f) * cellSize,

@@ -47,6 +47,7 @@ public:
     int DrawLayer() const override { return sortingLayer.Index(); }
     int DrawOrder() const override { return sortingOrder; }
     void Draw(const RenderContext& context) const override;
+    void Prepare(const RenderContext& context) const override;
     bool DrawsOnlySprites() const override { return true; }
     /// The sprite of the cell at row and column, nullptr for an empty or missing cell.
     const std::string* TileAt(size_t row, size_t column) const;

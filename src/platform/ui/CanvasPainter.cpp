@@ -18,6 +18,8 @@ namespace {
 constexpr float kPlaceholderAlpha = 0.45f;
 constexpr double kCaretBlinkSeconds = 0.5;
 constexpr float kLargestText = 1024.0f; // output pixels: a bigger font size is drawn at this
+// A fill this opaque lets what lies under it change no pixel by more than one level in 255.
+constexpr Uint8 kCoveringAlpha = 254;
 
 SDL_FRect ToPixels(const RenderContext& context, const UiBox& box) {
     return {box.x * context.scale, box.y * context.scale, box.w * context.scale,
@@ -81,6 +83,25 @@ void DrawField(const RenderContext& context, const InputField& field, const UiBo
     SDL_RenderFillRectF(context.sdl, &caret);
 }
 } // namespace
+
+bool CanvasesCoverView(const RenderContext& context) {
+    const auto w = static_cast<float>(context.viewport.w),
+               h = static_cast<float>(context.viewport.h);
+    bool covered = false;
+    for (const Canvas* canvas : context.canvases->InOrder(*context.engine))
+        ForEachUiObject(
+            *canvas, context.viewSize, [&](const SceneObject& object, const UiBox& layout) {
+                const SDL_FRect box = ToPixels(context, layout);
+                if (covered || box.x > 0.0f || box.y > 0.0f || box.x + box.w < w ||
+                    box.y + box.h < h)
+                    return;
+                for (const auto& c : object.Components())
+                    if (const auto* image = dynamic_cast<const Image*>(c.get()))
+                        covered |= image->IsActiveAndEnabled() && image->sprite.empty() &&
+                                   ToByte(image->color.a) >= kCoveringAlpha;
+            });
+    return covered;
+}
 
 void PrepareCanvases(const RenderContext& context) {
     context.engine->ForEachObject([&](SceneObject& object) {

@@ -4,6 +4,9 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/TilemapRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -424,6 +427,52 @@ TEST_F(RendererTest, ATrailFollowsAMovingObjectAndFadesWhenItStops) {
     mover.SetPosition({8.0f, 0.0f});
     engine.Tick();
     EXPECT_EQ(trail.PointCount(), 1u) << "moving again, it starts afresh";
+}
+
+/// A canvas image of a plain colour over the middle of the view.
+Image& AddCover(Engine& engine, Vec2 size, float alpha) {
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& cover = engine.CreateObject("Cover", &canvas);
+    cover.AddComponent<UiRect>().size = size;
+    Image& image = cover.AddComponent<Image>();
+    image.color = {0.0f, 0.0f, 0.0f, alpha};
+    return image;
+}
+
+TEST_F(RendererTest, AFillOverTheWholeViewHidesTheWorldUntilItThins) {
+    test::AddSprite(engine, "Mark", "red", {0.0f, 0.0f}, {4.0f, 4.0f});
+    Image& fade = AddCover(engine, {540.0f, 960.0f}, 1.0f);
+    for (const float alpha : {1.0f, 0.998f}) {
+        fade.color.a = alpha;
+        Draw();
+        EXPECT_TRUE(test::Near(At({0.0f, 0.0f}), 0, 0, 0, 1)) << alpha << ": " << At({0.0f, 0.0f});
+    }
+    fade.color.a = 0.5f;
+    DrawSettled();
+    EXPECT_TRUE(test::Near(At({0.0f, 0.0f}), 128, 0, 0, 2)) << At({0.0f, 0.0f});
+}
+
+TEST_F(RendererTest, AFillThatLeavesAnEdgeOrShowsThroughHidesNothing) {
+    struct Case {
+        Vec2 size;
+        float alpha;
+        Vec2 at;
+        Pixel expected;
+    };
+    // The mark straddles the right edge of a cover 500 points wide, centred.
+    for (const Case c : {Case{{500.0f, 960.0f}, 1.0f, {10.9f, 0.0f}, {255, 0, 0, 255}},
+                         Case{{540.0f, 960.0f}, 0.5f, {10.0f, 0.0f}, {128, 0, 0, 255}}}) {
+        Engine scene;
+        test::AddMainCamera(scene);
+        test::AddSprite(scene, "Mark", "red", {10.5f, 0.0f}, {1.0f, 1.0f});
+        AddCover(scene, c.size, c.alpha);
+        auto fresh = test::Offscreen();
+        fresh->Draw(scene);
+        const Pixel p = test::PixelAtWorld(*fresh, scene, c.at);
+        EXPECT_TRUE(test::Near(p, c.expected.r, c.expected.g, c.expected.b, 2))
+            << c.size.x << " x " << c.size.y << " at " << c.alpha << ": " << p;
+    }
 }
 
 } // namespace
