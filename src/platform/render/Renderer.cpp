@@ -46,7 +46,7 @@ struct OffscreenTarget {
 
 struct Renderer::Impl {
     explicit Impl(SDL_Renderer* target)
-        : sdl(target), sprites(target), texts(target), fills(target) {}
+        : sdl(target), sprites(target), texts(target), fills(target), background(target) {}
 
     // Declared first, so it outlives the caches whose textures it holds.
     OffscreenTarget offscreen;

@@ -17,15 +17,8 @@ constexpr size_t kFewestCopies = 2;
 } // namespace
 
 StillBackground::~StillBackground() {
-    Release();
-}
-
-void StillBackground::Release() {
     if (m_picture)
         SDL_DestroyTexture(m_picture);
-    m_picture = nullptr;
-    m_pictureOwner = nullptr;
-    m_held = 0;
 }
 
 size_t StillBackground::Draw(RenderContext& context, const std::vector<DrawItem>& items,
@@ -33,7 +26,7 @@ size_t StillBackground::Draw(RenderContext& context, const std::vector<DrawItem>
     std::swap(m_now, m_last);
     Record(context, items, background);
     const size_t same = Unchanged();
-    if (m_held > same || m_pictureOwner != context.sdl)
+    if (m_held > same)
         m_held = 0;
     const bool more = same > m_held && same > 0 && m_now.ends[same - 1] >= kFewestCopies;
     m_steady = more ? m_steady + 1 : 0;
@@ -44,13 +37,13 @@ size_t StillBackground::Draw(RenderContext& context, const std::vector<DrawItem>
     if (m_held) {
         SDL_SetTextureBlendMode(m_picture, SDL_BLENDMODE_NONE);
         const SDL_Rect whole{0, 0, m_now.viewport.w, m_now.viewport.h};
-        SDL_RenderCopy(context.sdl, m_picture, nullptr, &whole);
+        SDL_RenderCopy(m_sdl, m_picture, nullptr, &whole);
     } else {
-        Fill(context.sdl);
+        Fill();
     }
     const size_t from = m_held ? m_now.ends[m_held - 1] : 0;
     for (size_t i = from; i < m_now.copies.size(); ++i)
-        m_now.copies[i].Draw(context.sdl);
+        m_now.copies[i].Draw(m_sdl);
     return m_now.ends.size();
 }
 
@@ -58,7 +51,6 @@ void StillBackground::Record(RenderContext& context, const std::vector<DrawItem>
                              Color background) {
     m_now.copies.clear();
     m_now.ends.clear();
-    m_now.sdl = context.sdl;
     m_now.viewport = context.viewport;
     m_now.background = {ToByte(background.r), ToByte(background.g), ToByte(background.b), 255};
     m_now.filled =
@@ -78,8 +70,8 @@ size_t StillBackground::Unchanged() const {
     const SDL_Rect& b = m_last.viewport;
     const SDL_Color& c = m_now.background;
     const SDL_Color& d = m_last.background;
-    if (m_now.sdl != m_last.sdl || a.w != b.w || a.h != b.h || m_now.filled != m_last.filled ||
-        c.r != d.r || c.g != d.g || c.b != d.b)
+    if (a.w != b.w || a.h != b.h || m_now.filled != m_last.filled || c.r != d.r || c.g != d.g ||
+        c.b != d.b)
         return 0;
     const size_t items = std::min(m_now.ends.size(), m_last.ends.size());
     for (size_t i = 0; i < items; ++i) {
@@ -94,41 +86,41 @@ size_t StillBackground::Unchanged() const {
 }
 
 void StillBackground::Hold(size_t count) {
-    SDL_Renderer* sdl = m_now.sdl;
     const int w = m_now.viewport.w, h = m_now.viewport.h;
     int heldW = 0, heldH = 0;
-    if (m_picture && (m_pictureOwner != sdl ||
-                      SDL_QueryTexture(m_picture, nullptr, nullptr, &heldW, &heldH) != 0 ||
-                      heldW != w || heldH != h))
-        Release();
+    if (m_picture && (SDL_QueryTexture(m_picture, nullptr, nullptr, &heldW, &heldH) != 0 ||
+                      heldW != w || heldH != h)) {
+        SDL_DestroyTexture(m_picture);
+        m_picture = nullptr;
+        m_held = 0;
+    }
     if (!m_picture) {
         m_picture =
-            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         // A renderer that cannot draw into a texture draws the opening whole in every frame:
         // the same picture, only dearer, so nothing is said of it.
         m_unable = !m_picture;
         if (m_unable)
             return;
-        m_pictureOwner = sdl;
     }
-    SDL_Texture* frame = SDL_GetRenderTarget(sdl);
-    SDL_SetRenderTarget(sdl, m_picture);
-    Fill(sdl);
+    SDL_Texture* frame = SDL_GetRenderTarget(m_sdl);
+    SDL_SetRenderTarget(m_sdl, m_picture);
+    Fill();
     for (size_t i = 0; i < m_now.ends[count - 1]; ++i)
-        m_now.copies[i].Draw(sdl);
-    SDL_SetRenderTarget(sdl, frame);
-    SDL_RenderSetViewport(sdl, &m_now.viewport);
+        m_now.copies[i].Draw(m_sdl);
+    SDL_SetRenderTarget(m_sdl, frame);
+    SDL_RenderSetViewport(m_sdl, &m_now.viewport);
     m_held = count;
 }
 
-void StillBackground::Fill(SDL_Renderer* sdl) const {
+void StillBackground::Fill() const {
     if (!m_now.filled)
         return;
     const SDL_Color& c = m_now.background;
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 255);
-    SDL_RenderFillRect(sdl, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_sdl, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(m_sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_BLEND);
 }
 
 } // namespace gp

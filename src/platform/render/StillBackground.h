@@ -22,7 +22,7 @@ struct RenderContext;
 /// sprite is tinted, a sharper texture arrives). Internal to the platform layer.
 class StillBackground {
 public:
-    StillBackground() = default;
+    explicit StillBackground(SDL_Renderer* renderer) : m_sdl(renderer) {}
     StillBackground(const StillBackground&) = delete;
     StillBackground& operator=(const StillBackground&) = delete;
     ~StillBackground();
@@ -36,7 +36,6 @@ private:
     struct Opening {
         SpriteCopies copies;
         std::vector<size_t> ends; ///< the end of each item's copies in `copies`
-        SDL_Renderer* sdl = nullptr;
         SDL_Rect viewport{};
         SDL_Color background{};
         bool filled = false; ///< whether the background colour shows under the sprites
@@ -46,12 +45,11 @@ private:
     size_t Unchanged() const;
     /// Draws the background and the first `count` items into the picture.
     void Hold(size_t count);
-    void Fill(SDL_Renderer* sdl) const;
-    void Release();
+    void Fill() const;
 
     Opening m_now, m_last;
+    SDL_Renderer* m_sdl;
     SDL_Texture* m_picture = nullptr;
-    SDL_Renderer* m_pictureOwner = nullptr;
     size_t m_held = 0;     ///< the items the picture shows; none when 0
     int m_steady = 0;      ///< frames running in which more items than held stayed the same
     bool m_unable = false; ///< the renderer cannot draw into a texture

@@ -125,8 +125,10 @@ void TilemapRenderer::Prepare(const RenderContext& context) const {
     const Vec2 scale = Object().LossyScale();
     const float unit = context.PixelsPerUnit();
     const float w = std::abs(cellSize * scale.x) * unit, h = std::abs(cellSize * scale.y) * unit;
-    for (const auto& [cell, tile] : legend.tiles)
-        context.sprites->Prepare(tile, w, h);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            if (const std::string* tile = TileAt(r, c))
+                context.sprites->Prepare(*tile, w, h);
     if (!m_backWall.empty())
         context.sprites->Prepare(backWall, w, h);
 }
