@@ -85,7 +85,8 @@ PhysicsWorld::~PhysicsWorld() {
             c->m_listIndex = SIZE_MAX;
         }
     }
-    for (Rigidbody2D* body : m_bodies) {
+    for (const BodyEntry& entry : m_bodies) {
+        Rigidbody2D* body = entry.rb;
         body->m_world = nullptr;
         body->m_body = nullptr;
         body->m_freezeJoint = nullptr;
@@ -168,7 +169,8 @@ void PhysicsWorld::FixedStep(float seconds) {
 
 void PhysicsWorld::AddBody(Rigidbody2D& body) {
     body.Object().WatchTransform();
-    AddToList(m_bodies, body);
+    body.m_listIndex = m_bodies.size();
+    m_bodies.push_back({&body});
     body.m_pending = true;
     m_pendingBodies.push_back(&body);
 }
@@ -178,7 +180,10 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool report) {
         std::erase(m_pendingBodies, &body);
         body.m_pending = false;
     }
-    RemoveFromList(m_bodies, body);
+    m_bodies[body.m_listIndex] = m_bodies.back();
+    m_bodies[body.m_listIndex].rb->m_listIndex = body.m_listIndex;
+    m_bodies.pop_back();
+    body.m_listIndex = SIZE_MAX;
     if (!body.m_body)
         return;
     body.SaveState();
@@ -303,8 +308,8 @@ void PhysicsWorld::PrepareStep() {
     // What the game moved since the last step follows it; when it moved none of their
     // objects, the bodies and colliders are where the last step left them.
     if (SceneObject::WatchedTransformVersion() != m_movedByStep) {
-        for (Rigidbody2D* body : m_bodies)
-            SyncBodyFromObject(*body);
+        for (const BodyEntry& entry : m_bodies)
+            SyncBodyFromObject(*entry.rb);
         for (size_t i = 0; i < m_colliders.size(); ++i) {
             Collider2D& c = *m_colliders[i];
             if (c.Object().TransformVersion() != c.m_seenVersion)
@@ -391,7 +396,8 @@ void PhysicsWorld::BuildBody(Rigidbody2D& rb) {
     def.enabled = rb.m_simulated;
     def.gravityScale = rb.m_gravityScale;
     rb.m_body = m_world->CreateBody(&def);
-    rb.m_wasAwake = true;
+    m_bodies[rb.m_listIndex].body = rb.m_body;
+    m_bodies[rb.m_listIndex].wasAwake = true;
     if (rb.m_pendingForce != Vec2{})
         rb.m_body->ApplyForceToCenter(ToB2(rb.m_pendingForce), true);
     if (rb.m_pendingTorque != 0.0f)
@@ -620,15 +626,16 @@ void PhysicsWorld::WakeTouching(b2Body& body, const b2Fixture* fixture) {
 
 bool PhysicsWorld::SyncBodiesToObjects() {
     bool anyAwake = false;
-    for (Rigidbody2D* rb : m_bodies) {
-        b2Body* body = rb->m_body;
+    for (BodyEntry& entry : m_bodies) {
+        b2Body* body = entry.body;
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled())
             continue;
         const bool awake = body->IsAwake();
         anyAwake |= awake;
-        if (!awake && !rb->m_wasAwake)
+        if (!awake && !entry.wasAwake)
             continue;
-        rb->m_wasAwake = awake;
+        entry.wasAwake = awake;
+        Rigidbody2D* rb = entry.rb;
         SceneObject& object = rb->Object();
         const b2Vec2 position = body->GetPosition();
         object.SetPose({position.x, position.y}, body->GetAngle() * kDegreesPerRadian);

@@ -74,6 +74,13 @@ private:
         Collider2D* collider = nullptr;
         uint32_t generation = 0;
     };
+    /// A body with what the sync after each step reads first: a body that slept then and
+    /// sleeps still is passed over without its component being read.
+    struct BodyEntry {
+        Rigidbody2D* rb = nullptr;
+        b2Body* body = nullptr; // rb->m_body, once built
+        bool wasAwake = false;
+    };
 
     // Registration, called by the components.
     void AddBody(Rigidbody2D& body);
@@ -123,7 +130,7 @@ private:
     std::array<uint32_t, kLayerCount> m_layerMasks;
     std::vector<ColliderSlot> m_colliderSlots;
     std::vector<uint32_t> m_freeColliderSlots;
-    std::vector<Rigidbody2D*> m_bodies;
+    std::vector<BodyEntry> m_bodies;
     std::vector<Rigidbody2D*> m_pendingBodies;
     std::vector<Collider2D*> m_colliders;
     std::vector<Collider2D*> m_dirtyColliders;

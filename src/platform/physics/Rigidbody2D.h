@@ -134,7 +134,6 @@ private:
     b2Joint* m_freezeJoint = nullptr;
     std::vector<Collider2D*> m_colliders;
     unsigned long long m_syncedVersion = 0;
-    bool m_wasAwake = false;
     bool m_pending = false;
     size_t m_listIndex = SIZE_MAX;
     ReportTargets m_reportTargets;
