@@ -164,7 +164,7 @@ void ContactReports::Revive(b2Fixture& fixture) {
         pair.reported = 1 | 2; // its begin is long past
         pair.persistTakers = 0;
         pair.endHeard = false;
-        pair.pointCount = 0;
+        m_touches[slot].pointCount = 0;
         m_revived.push_back({slot, pair.serial, &fixture, other});
     }
 }
@@ -216,6 +216,7 @@ void ContactReports::DropStaleRevived() {
 uint32_t ContactReports::AllocatePair() {
     if (m_freePairs.empty()) {
         m_pairs.emplace_back();
+        m_touches.emplace_back();
         return static_cast<uint32_t>(m_pairs.size() - 1);
     }
     const uint32_t slot = m_freePairs.back();
@@ -232,14 +233,16 @@ void ContactReports::FreePair(uint32_t slot) {
     m_freePairs.push_back(slot);
 }
 
-void ContactReports::RefreshPoints(Pair& pair) {
+void ContactReports::RefreshPoints(uint32_t slot) {
+    const b2Contact& contact = *m_pairs[slot].contact;
+    Touch& touch = m_touches[slot];
     b2WorldManifold manifold;
-    pair.contact->GetWorldManifold(&manifold);
-    const int count = pair.contact->GetManifold()->pointCount;
-    pair.pointCount = static_cast<uint8_t>(count);
-    pair.normal = manifold.normal;
+    contact.GetWorldManifold(&manifold);
+    const int count = contact.GetManifold()->pointCount;
+    touch.pointCount = static_cast<uint8_t>(count);
+    touch.normal = manifold.normal;
     for (int i = 0; i < count; ++i)
-        pair.points[i] = manifold.points[i];
+        touch.points[i] = manifold.points[i];
 }
 
 void ContactReports::BeginContact(b2Contact* contact) {
@@ -262,9 +265,9 @@ void ContactReports::BeginContact(b2Contact* contact) {
     pair.reported = 0;
     pair.persistTakers = 0;
     pair.endHeard = false;
-    pair.pointCount = 0;
+    m_touches[slot].pointCount = 0;
     if (!pair.trigger)
-        RefreshPoints(pair);
+        RefreshPoints(slot);
     m_index.Insert(contact, slot);
     m_begins.push_back({slot, pair.serial});
 }
@@ -276,7 +279,8 @@ void ContactReports::EndContact(b2Contact* contact) {
     Pair& pair = m_pairs[slot];
     pair.alive = false;
     pair.contact = nullptr;
-    pair.relativeVelocity = pair.bodyB->GetLinearVelocity() - pair.bodyA->GetLinearVelocity();
+    m_touches[slot].relativeVelocity =
+        pair.bodyB->GetLinearVelocity() - pair.bodyA->GetLinearVelocity();
     if (m_silence > 0) {
         FreePair(slot);
     } else if (m_inStep) {
@@ -374,7 +378,7 @@ void ContactReports::ReportContact(Event event, Call call) {
     // an end report if anyone takes that.
     if (call == Call::Persist && KnownUntaken(pair)) {
         if (pair.endHeard)
-            RefreshPoints(pair);
+            RefreshPoints(event.slot);
         return;
     }
     Collider2D* a = m_world.ColliderOf(pair.colliderA);
@@ -383,7 +387,7 @@ void ContactReports::ReportContact(Event event, Call call) {
         return;
     // The points are kept current while the pair touches, for the end report.
     if (pair.alive)
-        RefreshPoints(pair);
+        RefreshPoints(event.slot);
     const uint16_t kind = ContactCallBit(static_cast<int>(call));
     const auto takes = [&](Pair& p, int side, Collider2D& own, const Collider2D& other) {
         return call == Call::Persist ? PersistTaken(p, side, own, other)
@@ -391,12 +395,12 @@ void ContactReports::ReportContact(Event event, Call call) {
     };
     const b2Vec2 relative = pair.alive
                                 ? pair.bodyB->GetLinearVelocity() - pair.bodyA->GetLinearVelocity()
-                                : pair.relativeVelocity;
+                                : m_touches[event.slot].relativeVelocity;
     const uint8_t reported = pair.reported;
     if (call == Call::Begin)
         pair.reported |= 1;
     if ((call != Call::End || (reported & 1)) && takes(pair, 0, *a, *b))
-        DeliverContact(*a, *b, pair, -1.0f, relative, call);
+        DeliverContact(*a, *b, m_touches[event.slot], -1.0f, relative, call);
     // The first side's components may have ended the pair; the second side then hears no more.
     if (!Current(event, call))
         return;
@@ -404,7 +408,7 @@ void ContactReports::ReportContact(Event event, Call call) {
     if (call == Call::Begin)
         after.reported |= 2;
     if ((call != Call::End || (reported & 2)) && takes(after, 1, *b, *a))
-        DeliverContact(*b, *a, after, 1.0f, -relative, call);
+        DeliverContact(*b, *a, m_touches[event.slot], 1.0f, -relative, call);
 }
 
 void ContactReports::ReportTrigger(Event event, Call call) {
@@ -499,15 +503,15 @@ void ContactReports::DeliverToObject(SceneObject& object, ReportTargets& targets
     }
 }
 
-void ContactReports::DeliverContact(Collider2D& own, Collider2D& other, const Pair& pair,
+void ContactReports::DeliverContact(Collider2D& own, Collider2D& other, const Touch& touch,
                                     float sign, b2Vec2 relativeVelocity, Call call) {
     if (m_pointDepth == m_pointBuffers.size())
         m_pointBuffers.emplace_back();
     std::vector<ContactPoint2D> points = std::move(m_pointBuffers[m_pointDepth++]);
     points.clear();
-    const Vec2 normal = ToVec2(pair.normal) * sign;
-    for (int i = 0; i < pair.pointCount; ++i)
-        points.push_back({ToVec2(pair.points[i]), normal});
+    const Vec2 normal = ToVec2(touch.normal) * sign;
+    for (int i = 0; i < touch.pointCount; ++i)
+        points.push_back({ToVec2(touch.points[i]), normal});
     SceneObject& otherObject = other.Object();
     Collision2D collision{&other,
                           &own,

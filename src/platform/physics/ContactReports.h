@@ -53,8 +53,10 @@ public:
 private:
     enum class Call { Begin, Persist, End };
 
-    /// One touching pair of fixtures, from its BeginContact to its EndContact.
-    struct Pair {
+    /// One touching pair of fixtures, from its BeginContact to its EndContact. A pair fills one
+    /// cache line, because every step scans them all for the persisting ones; where it touches
+    /// is kept apart, in a Touch.
+    struct alignas(64) Pair {
         b2Contact* contact = nullptr; // null once ended
         b2Body* bodyA = nullptr;
         b2Body* bodyB = nullptr;
@@ -69,6 +71,10 @@ private:
         uint8_t persistTakers = 0; // per side (A: 1, B: 4): known, and then 2 or 8 if taken
         bool endHeard = false;     // with persistTakers: a side takes the pair's end report
         unsigned long long takersVersion = 0; // SceneObject::ReportsVersion of persistTakers
+    };
+    static_assert(sizeof(Pair) == 64);
+    /// Where a pair touches, as its contact reports tell it, in the slot of its pair.
+    struct Touch {
         uint8_t pointCount = 0;
         b2Vec2 normal{0.0f, 0.0f}; // from A towards B
         b2Vec2 points[b2_maxManifoldPoints];
@@ -111,12 +117,12 @@ private:
     /// are gone.
     void DropStaleRevived();
     void FreePair(uint32_t slot);
-    void RefreshPoints(Pair& pair);
+    void RefreshPoints(uint32_t slot);
     void ReportContact(Event event, Call call);
     void ReportTrigger(Event event, Call call);
     /// Whether the event's pair may still be reported for `call`.
     bool Current(Event event, Call call) const;
-    void DeliverContact(Collider2D& own, Collider2D& other, const Pair& pair, float sign,
+    void DeliverContact(Collider2D& own, Collider2D& other, const Touch& touch, float sign,
                         b2Vec2 relativeVelocity, Call call);
     void DeliverTrigger(Collider2D& own, Collider2D& other, Call call);
     /// Whether a component of own's side takes the report of this kind from other.
@@ -140,6 +146,7 @@ private:
 
     PhysicsWorld& m_world;
     std::vector<Pair> m_pairs;
+    std::vector<Touch> m_touches; // one for each pair
     std::vector<uint32_t> m_freePairs;
     ContactIndex m_index;
     std::vector<Event> m_begins;
