@@ -101,9 +101,39 @@ void SpriteRasteriser::Submit(Job job) {
         m_finished.push_back({std::move(job.sprite), job.width, std::move(raster)});
         return;
     }
-    m_jobs.push_back(std::move(job));
+    const auto after = job.urgent ? std::find_if(m_jobs.begin(), m_jobs.end(),
+                                                 [](const Job& queued) { return !queued.urgent; })
+                                  : m_jobs.end();
+    m_jobs.insert(after, std::move(job));
     lock.unlock();
     m_wake.notify_one();
+}
+
+std::optional<SpriteRaster> SpriteRasteriser::Claim(const std::string& sprite, int width) {
+    std::unique_lock lock(m_mutex);
+    const auto queued = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& job) {
+        return job.sprite == sprite && job.width == width;
+    });
+    if (queued != m_jobs.end()) {
+        const Job job = std::move(*queued);
+        m_jobs.erase(queued);
+        lock.unlock();
+        return RasteriseSprite(job.bytes, true, job.aspect, job.width, m_format);
+    }
+    m_done.wait(
+        lock, [&] { return !(m_working && m_workingSprite == sprite && m_workingWidth == width); });
+    return TakeOne(sprite, width);
+}
+
+std::optional<SpriteRaster> SpriteRasteriser::TakeOne(const std::string& sprite, int width) {
+    const auto found = std::find_if(m_finished.begin(), m_finished.end(), [&](const Finished& f) {
+        return f.sprite == sprite && f.width == width;
+    });
+    if (found == m_finished.end())
+        return std::nullopt;
+    SpriteRaster raster = std::move(found->raster);
+    m_finished.erase(found);
+    return raster;
 }
 
 bool SpriteRasteriser::OffTheFrame() const {
@@ -133,11 +163,14 @@ void SpriteRasteriser::Run() {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_working = true;
+        m_workingSprite = job.sprite;
+        m_workingWidth = job.width;
         lock.unlock();
         SpriteRaster raster = RasteriseSprite(job.bytes, true, job.aspect, job.width, m_format);
         lock.lock();
         m_working = false;
         m_finished.push_back({std::move(job.sprite), job.width, std::move(raster)});
+        m_done.notify_all();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +26,10 @@ SpriteRaster RasteriseSprite(const std::string& bytes, bool svg, float aspect, i
                              Uint32 format);
 
 /// Rasterises sprites on a thread of its own, at low priority, so that no frame waits for a big
-/// SVG: jobs go in, finished rasters come out in the order they were asked for. The thread
-/// starts with the first job and ends with the rasteriser; where no thread can start, a job is
-/// done as it is submitted. Internal to the platform layer.
+/// SVG: jobs go in, finished rasters come out in the order they were begun. Urgent jobs go before
+/// the others, in the order they were asked for. The thread starts with the first job and ends
+/// with the rasteriser; where no thread can start, a job is done as it is submitted. Internal to
+/// the platform layer.
 class SpriteRasteriser {
 public:
     struct Job {
@@ -35,6 +37,7 @@ public:
         std::string bytes; ///< the SVG's own copy: the library may forget its sources meanwhile
         float aspect = 1.0f;
         int width = 0;
+        bool urgent = false; ///< a frame would have to make it itself if it came late
     };
     struct Finished {
         std::string sprite;
@@ -51,6 +54,10 @@ public:
     void Submit(Job job);
     /// The rasters finished since the last call; their surfaces are the caller's.
     std::vector<Finished> TakeFinished();
+    /// The raster of a job submitted for the sprite at that width, for a frame that cannot be
+    /// drawn without it, so that it is made once: a finished one is handed over, one under way
+    /// waited for, one not begun made here and now. Nothing when no such job was submitted.
+    std::optional<SpriteRaster> Claim(const std::string& sprite, int width);
     /// Whether any job is waiting or under way, or finished and not yet taken.
     bool Busy() const;
     /// Whether jobs are done on the thread, once one has been submitted: false where they are
@@ -59,12 +66,17 @@ public:
 
 private:
     void Run();
+    /// The finished raster of the sprite at that width, taken out of m_finished.
+    std::optional<SpriteRaster> TakeOne(const std::string& sprite, int width);
 
     const Uint32 m_format;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_done;
     std::deque<Job> m_jobs;
     std::vector<Finished> m_finished;
+    std::string m_workingSprite; ///< the job under way, while m_working
+    int m_workingWidth = 0;
     bool m_working = false;
     bool m_stop = false;
     bool m_threadless = false;

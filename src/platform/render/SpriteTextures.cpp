@@ -153,8 +153,13 @@ SpriteTextures::Texture SpriteTextures::Keep(Sizes& sizes, const std::string& sp
 SpriteTextures::Texture SpriteTextures::FirstSight(Sizes& sizes, const std::string& sprite,
                                                    float aspect, int width) {
     const float pixels = static_cast<float>(width) * static_cast<float>(width) / aspect;
-    if (pixels <= kFirstSightPixels)
+    if (pixels <= kFirstSightPixels) {
+        // Readied off the frame and not in yet: made once, here, or waited for if under way.
+        if (sizes.rasterising == width)
+            if (std::optional<SpriteRaster> raster = m_rasteriser.Claim(sprite, width))
+                Arrived(sizes, sprite, width, std::move(*raster));
         return Keep(sizes, sprite, width);
+    }
     Request(sizes, sprite, width);
     if (!m_rasteriser.OffTheFrame()) {
         TakeFinished(); // made as it was asked for: its own size is there already
@@ -174,7 +179,11 @@ void SpriteTextures::Request(Sizes& sizes, const std::string& sprite, int width)
     const SpriteLibrary::Source& source = *SpriteLibrary::Find(sprite);
     sizes.rasterising = width;
     sizes.next = 0;
-    m_rasteriser.Submit({sprite, source.bytes, AspectOf(source), width});
+    // A sprite of which nothing is held would have to be made whole by the frame that first
+    // shows it, unless it is small enough to be made whole there: those go first.
+    const float pixels = static_cast<float>(width) * static_cast<float>(width) / AspectOf(source);
+    const bool urgent = !HoldsAny(sizes) && pixels <= kFirstSightPixels;
+    m_rasteriser.Submit({sprite, source.bytes, AspectOf(source), width, urgent});
 }
 
 SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float width, float height) {
@@ -204,6 +213,9 @@ SpriteTextures::Texture SpriteTextures::Get(const std::string& sprite, float wid
         exact->second.used = m_frame;
         return shown(exact->second.texture);
     }
+    // What finished off the frame since the last frame ended spares a first sight.
+    if (sizes.rasterising && !HoldsAny(sizes))
+        TakeFinished();
     const auto nearest = Nearest(sizes, wanted);
     if (nearest == sizes.byWidth.end())
         return shown(FirstSight(sizes, sprite, AspectOf(*source), wanted));
@@ -231,19 +243,23 @@ bool SpriteTextures::Rasterising() const {
 }
 
 void SpriteTextures::TakeFinished() {
-    for (SpriteRasteriser::Finished& finished : m_rasteriser.TakeFinished()) {
-        Sizes& sizes = m_sprites[finished.sprite];
-        Entry& entry = sizes.byWidth[finished.width];
-        if (entry.texture.texture)
-            SDL_FreeSurface(finished.raster.surface);
-        else
-            entry.texture = MakeTexture(finished.sprite, std::move(finished.raster));
-        entry.used = m_frame;
-        sizes.rasterising = 0;
-        const int next = std::exchange(sizes.next, 0);
-        if (next && !sizes.byWidth.contains(next) && SpriteLibrary::Find(finished.sprite))
-            Request(sizes, finished.sprite, next);
-    }
+    for (SpriteRasteriser::Finished& finished : m_rasteriser.TakeFinished())
+        Arrived(m_sprites[finished.sprite], finished.sprite, finished.width,
+                std::move(finished.raster));
+}
+
+void SpriteTextures::Arrived(Sizes& sizes, const std::string& sprite, int width,
+                             SpriteRaster raster) {
+    Entry& entry = sizes.byWidth[width];
+    if (entry.texture.texture)
+        SDL_FreeSurface(raster.surface);
+    else
+        entry.texture = MakeTexture(sprite, std::move(raster));
+    entry.used = m_frame;
+    sizes.rasterising = 0;
+    const int next = std::exchange(sizes.next, 0);
+    if (next && !sizes.byWidth.contains(next) && SpriteLibrary::Find(sprite))
+        Request(sizes, sprite, next);
 }
 
 void SpriteTextures::EndFrame() {

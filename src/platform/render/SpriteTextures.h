@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -18,7 +19,8 @@ namespace gp {
 /// gets its own exact texture, so a still scene is drawn pixel for pixel, and so does every width
 /// of a small sprite (a growing puff). Only a sprite of which
 /// nothing is held yet is rasterised at once, in the frame that first draws it, and a large one
-/// then only coarsely. Textures unused for a while are dropped, but for each sprite's last.
+/// then only coarsely; a small one readied earlier is taken from the rasteriser instead, made
+/// once either way. Textures unused for a while are dropped, but for each sprite's last.
 /// Internal to the platform layer.
 class SpriteTextures {
 public:
@@ -88,6 +90,8 @@ private:
     Texture FirstSight(Sizes& sizes, const std::string& sprite, float aspect, int width);
     void Request(Sizes& sizes, const std::string& sprite, int width);
     Texture MakeTexture(const std::string& sprite, SpriteRaster raster);
+    /// Takes in a raster that came from off the frame, and asks for the width that waited.
+    void Arrived(Sizes& sizes, const std::string& sprite, int width, SpriteRaster raster);
     Texture MakeTurned(const Texture& upright, double degrees, SDL_RendererFlip flip);
     void TakeFinished();
 

@@ -1,5 +1,6 @@
 #include "RenderTestKit.h"
 
+#include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteTextures.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,34 @@ TEST_F(SpriteTexturesTest, APreparedSpriteIsRasterisedOffTheFrameAndKeptUntilItS
     textures->Prepare("no_such_sprite", 30.0f, 30.0f);
     EXPECT_FALSE(textures->Rasterising());
     EXPECT_TRUE(warnings.messages.empty()) << "only a sprite drawn is warned about";
+}
+
+TEST_F(SpriteTexturesTest, APreparedSpriteShownBeforeItIsInIsMadeOnce) {
+    textures->Prepare("white", 30.0f, 30.0f);
+    EXPECT_EQ(Width("white", 30.0f), 30);
+    EXPECT_FALSE(textures->Rasterising())
+        << "the frame took the job off the rasteriser, or its raster, or waited for it";
+    EXPECT_EQ(Width("white", 30.0f), 30);
+}
+
+TEST(SpriteRasteriser, AClaimedJobIsHandedOverWhateverItsStateAndNeverAgain) {
+    test::FixtureSprites fixtures;
+    const SpriteLibrary::Source& white = *SpriteLibrary::Find("white");
+    SpriteRasteriser rasteriser(SDL_PIXELFORMAT_ARGB8888);
+    // The first is likely under way when it is claimed, the last still waiting.
+    const std::vector<int> widths{400, 40, 30, 20};
+    for (const int width : widths)
+        rasteriser.Submit({"white", white.bytes, white.aspect, width, width == 20});
+    for (const int width : widths) {
+        std::optional<SpriteRaster> raster = rasteriser.Claim("white", width);
+        ASSERT_TRUE(raster && raster->surface) << width;
+        EXPECT_EQ(raster->surface->w, width);
+        SDL_FreeSurface(raster->surface);
+    }
+    EXPECT_FALSE(rasteriser.Claim("white", 40)) << "claimed already";
+    EXPECT_FALSE(rasteriser.Claim("red", 40)) << "never asked for";
+    EXPECT_TRUE(rasteriser.TakeFinished().empty());
+    EXPECT_FALSE(rasteriser.Busy());
 }
 
 TEST_F(SpriteTexturesTest, TexturesUnusedForLongAreDroppedButASpritesLast) {
