@@ -328,10 +328,11 @@ DrawnPlay DrawPlay(int level, bool (*measured)(Phase), RawCircles* raw = nullptr
     Engine& engine = play.GetEngine();
     auto renderer = Offscreen();
     result.homeFirst = ComeFromHome(engine, *renderer);
+    FramePacer pacer;
     const auto start = ThreadClock::now();
     renderer->Draw(engine);
     result.first = Milliseconds(ThreadClock::now() - start);
-    FramePacer pacer;
+    pacer.Wait();
     bool done = false;
     play.PlayToWin(WinningOrder(level), [&](Phase phase, const std::function<void()>& tick) {
         const bool timed = measured(phase);
