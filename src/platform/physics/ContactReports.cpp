@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody2D.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace gp {
 
@@ -142,11 +143,7 @@ void ContactReports::Revive(b2Fixture& fixture) {
         b2Body& otherBody = *other->GetBody();
         if (&otherBody == &body || !(fixture.IsSensor() || other->IsSensor()) ||
             !BodiesMeet(body, otherBody) || HaveContact(fixture, *other) ||
-            std::any_of(m_revived.begin(), m_revived.end(),
-                        [&](const Revived& r) {
-                            return SamePair(r.fixtureA, r.fixtureB, &fixture, other);
-                        }) ||
-            !ShouldCollide(&fixture, other) ||
+            m_revived.Contains(&fixture, other) || !ShouldCollide(&fixture, other) ||
             !b2TestOverlap(fixture.GetShape(), 0, other->GetShape(), 0, body.GetTransform(),
                            otherBody.GetTransform()))
             continue;
@@ -165,18 +162,56 @@ void ContactReports::Revive(b2Fixture& fixture) {
         pair.persistTakers = 0;
         pair.endHeard = false;
         m_touches[slot].pointCount = 0;
-        m_revived.push_back({slot, pair.serial, &fixture, other});
+        m_revived.Add({slot, pair.serial, &fixture, other});
     }
 }
 
-uint32_t ContactReports::Adopt(b2Contact* contact) {
-    const auto found = std::find_if(m_revived.begin(), m_revived.end(), [&](const Revived& r) {
-        return SamePair(r.fixtureA, r.fixtureB, contact->GetFixtureA(), contact->GetFixtureB());
+void ContactReports::RevivedPairs::Add(const Revived& revived) {
+    m_waiting.push_back(revived);
+    m_keys.insert(KeyOf(revived.fixtureA, revived.fixtureB));
+}
+
+bool ContactReports::RevivedPairs::Contains(const b2Fixture* a, const b2Fixture* b) const {
+    return m_keys.contains(KeyOf(a, b));
+}
+
+std::optional<ContactReports::Revived> ContactReports::RevivedPairs::Take(const b2Fixture* a,
+                                                                          const b2Fixture* b) {
+    if (!m_keys.erase(KeyOf(a, b)))
+        return std::nullopt;
+    const auto found = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const Revived& r) {
+        return SamePair(r.fixtureA, r.fixtureB, a, b);
     });
-    if (found == m_revived.end())
+    const Revived revived = *found;
+    m_waiting.erase(found);
+    return revived;
+}
+
+template <class F> void ContactReports::RevivedPairs::DropIf(F&& drop) {
+    std::erase_if(m_waiting, [&](const Revived& r) {
+        if (!drop(r))
+            return false;
+        m_keys.erase(KeyOf(r.fixtureA, r.fixtureB));
+        return true;
+    });
+}
+
+ContactReports::RevivedPairs::Key ContactReports::RevivedPairs::KeyOf(const b2Fixture* a,
+                                                                      const b2Fixture* b) {
+    return std::less<const b2Fixture*>()(a, b) ? Key{a, b} : Key{b, a};
+}
+
+size_t ContactReports::RevivedPairs::KeyHash::operator()(const Key& key) const {
+    const std::hash<const b2Fixture*> hash;
+    return hash(key.first) ^ (hash(key.second) * 0x9E3779B97F4A7C15ull);
+}
+
+uint32_t ContactReports::Adopt(b2Contact* contact) {
+    const std::optional<Revived> found =
+        m_revived.Take(contact->GetFixtureA(), contact->GetFixtureB());
+    if (!found)
         return kNoSlot;
     const uint32_t slot = found->slot;
-    m_revived.erase(found);
     Pair& pair = m_pairs[slot];
     pair.contact = contact;
     pair.bodyA = contact->GetFixtureA()->GetBody();
@@ -189,7 +224,7 @@ uint32_t ContactReports::Adopt(b2Contact* contact) {
 }
 
 void ContactReports::ForgetRevived(const b2Fixture& fixture) {
-    std::erase_if(m_revived, [&](const Revived& r) {
+    m_revived.DropIf([&](const Revived& r) {
         if (r.fixtureA != &fixture && r.fixtureB != &fixture)
             return false;
         if (m_pairs[r.slot].serial == r.serial)
@@ -199,7 +234,7 @@ void ContactReports::ForgetRevived(const b2Fixture& fixture) {
 }
 
 void ContactReports::DropStaleRevived() {
-    std::erase_if(m_revived, [&](const Revived& r) {
+    m_revived.DropIf([&](const Revived& r) {
         const Pair& pair = m_pairs[r.slot];
         const Collider2D* a = m_world.ColliderOf(pair.colliderA);
         const Collider2D* b = m_world.ColliderOf(pair.colliderB);
@@ -249,7 +284,7 @@ void ContactReports::BeginContact(b2Contact* contact) {
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
     // A revived pair goes on persisting: it began before anyone took it.
-    if (!m_revived.empty() && (a->IsSensor() || b->IsSensor()) && Adopt(contact) != kNoSlot)
+    if (!m_revived.Empty() && (a->IsSensor() || b->IsSensor()) && Adopt(contact) != kNoSlot)
         return;
     const uint32_t slot = AllocatePair();
     Pair& pair = m_pairs[slot];
@@ -298,7 +333,7 @@ void ContactReports::BeginStep() {
 
 void ContactReports::EndStep() {
     m_inStep = false;
-    if (!m_revived.empty())
+    if (!m_revived.Empty())
         DropStaleRevived();
 }
 

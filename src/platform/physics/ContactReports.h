@@ -6,6 +6,9 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace gp {
@@ -91,6 +94,29 @@ private:
         const b2Fixture* fixtureA;
         const b2Fixture* fixtureB;
     };
+    /// The revived pairs waiting, in the order they were made, found by their two fixtures at
+    /// once: a tag that changes on a whole pool of blobs revives hundreds of pairs in one step.
+    class RevivedPairs {
+    public:
+        bool Empty() const { return m_waiting.empty(); }
+        void Add(const Revived& revived);
+        /// Whether a pair of the two fixtures waits, either way round.
+        bool Contains(const b2Fixture* a, const b2Fixture* b) const;
+        /// Takes out the waiting pair of the two fixtures, either way round.
+        std::optional<Revived> Take(const b2Fixture* a, const b2Fixture* b);
+        /// Takes out, in order, the waiting pairs for which `drop` says so.
+        template <class F> void DropIf(F&& drop);
+
+    private:
+        using Key = std::pair<const b2Fixture*, const b2Fixture*>;
+        struct KeyHash {
+            size_t operator()(const Key& key) const;
+        };
+        static Key KeyOf(const b2Fixture* a, const b2Fixture* b);
+
+        std::vector<Revived> m_waiting;
+        std::unordered_set<Key, KeyHash> m_keys;
+    };
 
     /// Maps a live b2Contact to its pair slot: open addressing, no allocation once grown.
     class ContactIndex {
@@ -156,7 +182,7 @@ private:
     int m_immediateDepth = 0;
     std::vector<Event> m_contactPersists;
     std::vector<Event> m_triggerPersists;
-    std::vector<Revived> m_revived;
+    RevivedPairs m_revived;
     std::vector<b2Fixture*> m_near;                          // scratch of Revive
     std::vector<std::vector<ContactPoint2D>> m_pointBuffers; // one per nesting depth
     size_t m_pointDepth = 0;
