@@ -203,7 +203,8 @@ ContactReports::RevivedPairs::Key ContactReports::RevivedPairs::KeyOf(const b2Fi
 
 size_t ContactReports::RevivedPairs::KeyHash::operator()(const Key& key) const {
     const std::hash<const b2Fixture*> hash;
-    return hash(key.first) ^ (hash(key.second) * 0x9E3779B97F4A7C15ull);
+    const size_t second = hash(key.second);
+    return hash(key.first) ^ (second + 0x9E3779B9u + (second << 6) + (second >> 2));
 }
 
 uint32_t ContactReports::Adopt(b2Contact* contact) {
