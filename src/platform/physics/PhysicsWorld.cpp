@@ -45,15 +45,15 @@ void MakeShape(const ColliderShape& shape, b2PolygonShape& box, b2CircleShape& c
 }
 } // namespace
 
-template <class T> void PhysicsWorld::AddToList(std::vector<T*>& list, T& item) {
+template <class Entry, class T> void PhysicsWorld::AddToList(std::vector<Entry>& list, T& item) {
     item.m_listIndex = list.size();
-    list.push_back(&item);
+    list.push_back(Entry{&item});
 }
 
-template <class T> void PhysicsWorld::RemoveFromList(std::vector<T*>& list, T& item) {
-    T* last = list.back();
-    list[item.m_listIndex] = last;
-    last->m_listIndex = item.m_listIndex;
+template <class Entry, class T>
+void PhysicsWorld::RemoveFromList(std::vector<Entry>& list, T& item) {
+    list[item.m_listIndex] = list.back();
+    ItemOf(list[item.m_listIndex]).m_listIndex = item.m_listIndex;
     list.pop_back();
     item.m_listIndex = SIZE_MAX;
 }
@@ -169,8 +169,7 @@ void PhysicsWorld::FixedStep(float seconds) {
 
 void PhysicsWorld::AddBody(Rigidbody2D& body) {
     body.Object().WatchTransform();
-    body.m_listIndex = m_bodies.size();
-    m_bodies.push_back({&body});
+    AddToList(m_bodies, body);
     body.m_pending = true;
     m_pendingBodies.push_back(&body);
 }
@@ -180,10 +179,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body, bool report) {
         std::erase(m_pendingBodies, &body);
         body.m_pending = false;
     }
-    m_bodies[body.m_listIndex] = m_bodies.back();
-    m_bodies[body.m_listIndex].rb->m_listIndex = body.m_listIndex;
-    m_bodies.pop_back();
-    body.m_listIndex = SIZE_MAX;
+    RemoveFromList(m_bodies, body);
     if (!body.m_body)
         return;
     body.SaveState();

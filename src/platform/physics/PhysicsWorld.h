@@ -121,8 +121,11 @@ private:
     static void WakeTouching(b2Body& body, const b2Fixture* fixture = nullptr);
     /// Reports the contact ends that the last Box2D call caused, outside a step.
     void DeliverEnds();
-    template <class T> static void AddToList(std::vector<T*>& list, T& item);
-    template <class T> static void RemoveFromList(std::vector<T*>& list, T& item);
+    /// Lists keep each item's place in it (m_listIndex), so that it leaves in constant time.
+    template <class Entry, class T> static void AddToList(std::vector<Entry>& list, T& item);
+    template <class Entry, class T> static void RemoveFromList(std::vector<Entry>& list, T& item);
+    static Collider2D& ItemOf(Collider2D* entry) { return *entry; }
+    static Rigidbody2D& ItemOf(const BodyEntry& entry) { return *entry.rb; }
 
     Engine& m_engine;
     std::unique_ptr<b2World> m_world;

@@ -48,6 +48,10 @@ Uint32 NativeFormat(SDL_Renderer* renderer) {
 float AspectOf(const SpriteLibrary::Source& source) {
     return source.aspect > 0.0f ? source.aspect : 1.0f;
 }
+
+float PixelsOf(int width, float aspect) {
+    return static_cast<float>(width) * static_cast<float>(width) / aspect;
+}
 } // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
@@ -152,7 +156,7 @@ SpriteTextures::Texture SpriteTextures::Keep(Sizes& sizes, const std::string& sp
 
 SpriteTextures::Texture SpriteTextures::FirstSight(Sizes& sizes, const std::string& sprite,
                                                    float aspect, int width) {
-    const float pixels = static_cast<float>(width) * static_cast<float>(width) / aspect;
+    const float pixels = PixelsOf(width, aspect);
     if (pixels <= kFirstSightPixels) {
         // Readied off the frame and not in yet: made once, here, or waited for if under way.
         if (sizes.rasterising == width)
@@ -181,8 +185,7 @@ void SpriteTextures::Request(Sizes& sizes, const std::string& sprite, int width)
     sizes.next = 0;
     // A sprite of which nothing is held would have to be made whole by the frame that first
     // shows it, unless it is small enough to be made whole there: those go first.
-    const float pixels = static_cast<float>(width) * static_cast<float>(width) / AspectOf(source);
-    const bool urgent = !HoldsAny(sizes) && pixels <= kFirstSightPixels;
+    const bool urgent = !HoldsAny(sizes) && PixelsOf(width, AspectOf(source)) <= kFirstSightPixels;
     m_rasteriser.Submit({sprite, source.bytes, AspectOf(source), width, urgent});
 }
 
